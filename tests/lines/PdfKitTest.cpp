@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -214,6 +215,16 @@ TEST_F(PdfKitTest, AnyCallOrderGivesAValidFileWithoutErrors)
       {"a path left open at the end", [](PdfDocument *pdf) {
          pdf_moveto_pt(pdf, 10, 10);
          pdf_lineto_pt(pdf, 20, 20);
+       }},
+      {"values outside their ranges", [](PdfDocument *pdf) {
+         pdf_set_linejoin(pdf, 7);
+         pdf_set_linecap(pdf, -1);
+         pdf_set_linewidth(pdf, -2);
+         pdf_set_rgb_stroke(pdf, 2, -1, 0.5f);
+         pdf_moveto_pt(pdf, std::nanf(""), 10);
+         pdf_lineto_pt(pdf, 10, 10);
+         pdf_lineto_pt(pdf, 1e30f, 10);
+         pdf_stroke(pdf);
        }},
       {"full turns and zero sweeps", [](PdfDocument *pdf) {
          pdf_arc_path(pdf, 100, 100, 20, 0, 720, true);

@@ -232,6 +232,16 @@ void setInfo(PdfDocument *pdf, HPDF_InfoType type, const char *text, size_t maxL
   HPDF_SetInfoAttr(pdf->doc, type, kept.c_str());
 }
 
+void setStyle(PdfDocument *pdf, std::optional<int> PdfDocument::*slot, const char *what, int style)
+{
+  if (!pdf)
+    return;
+  if (style < 0 || style > 2)
+    std::printf("PDF: line %s %i is not 0..2, ignored\n", what, style);
+  else
+    pdf->*slot = style;
+}
+
 void appendArc(PdfDocument *pdf, double cx, double cy, double r, double startDeg,
                double endDeg, bool moveto)
 {
@@ -324,25 +334,8 @@ void pdf_set_title(PdfDocument *pdf, const char *text) { setInfo(pdf, HPDF_INFO_
 void pdf_set_subject(PdfDocument *pdf, const char *text) { setInfo(pdf, HPDF_INFO_SUBJECT, text, 62); }
 void pdf_set_keywords(PdfDocument *pdf, const char *text) { setInfo(pdf, HPDF_INFO_KEYWORDS, text, 126); }
 
-void pdf_set_linejoin(PdfDocument *pdf, int style)
-{
-  if (!pdf)
-    return;
-  if (style < 0 || style > 2)
-    std::printf("PDF: line join %i is not 0..2, ignored\n", style);
-  else
-    pdf->join = style;
-}
-
-void pdf_set_linecap(PdfDocument *pdf, int style)
-{
-  if (!pdf)
-    return;
-  if (style < 0 || style > 2)
-    std::printf("PDF: line cap %i is not 0..2, ignored\n", style);
-  else
-    pdf->cap = style;
-}
+void pdf_set_linejoin(PdfDocument *pdf, int style) { setStyle(pdf, &PdfDocument::join, "join", style); }
+void pdf_set_linecap(PdfDocument *pdf, int style) { setStyle(pdf, &PdfDocument::cap, "cap", style); }
 
 void pdf_set_linewidth(PdfDocument *pdf, float width)
 {
