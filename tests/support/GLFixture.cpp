@@ -31,10 +31,18 @@ struct GLContext::Impl {
   uint32_t cacheContext = 0;
 };
 
+// One display connection per process, never closed: closing it unloads the
+// GL driver, whose leftovers the leak checker could then not attribute.
+static Display *sharedDisplay()
+{
+  static Display *display = XOpenDisplay(nullptr);
+  return display;
+}
+
 GLContext::GLContext(int width, int height)
     : impl_(new Impl), width_(width), height_(height)
 {
-  impl_->display = XOpenDisplay(nullptr);
+  impl_->display = sharedDisplay();
   if (!impl_->display)
     return;
   const int attributes[] = {GLX_DRAWABLE_TYPE, GLX_PBUFFER_BIT,
@@ -68,7 +76,6 @@ GLContext::~GLContext()
     glXDestroyContext(impl_->display, impl_->context);
   if (impl_->pbuffer)
     glXDestroyPbuffer(impl_->display, impl_->pbuffer);
-  XCloseDisplay(impl_->display);
 }
 
 bool GLContext::valid() const
