@@ -10,6 +10,9 @@
 //   scene.add(new lvtest::SetStroke)->setStroke(stroke.get());
 //   lvtest::Probe *probe = scene.add(new lvtest::Probe);
 //   scene.apply(lvtest::region(400, 300, 0, 0, 200, 100));  // probe->stroke ...
+//
+// With GL, render scene.root() through lvtest::GLContext::render instead;
+// SetStroke and Probe work in the GL render action too.
 
 #include <Lumivar/stroke/SoStroke.h>
 
