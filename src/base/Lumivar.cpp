@@ -1,5 +1,9 @@
 #include <Lumivar/Lumivar.h>
 
+#include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
+#include <Lumivar/stroke/SoLineModifier.h>
+#include <Lumivar/stroke/SoStrokeElement.h>
+
 #include <Inventor/SoType.h>
 
 namespace {
@@ -25,8 +29,8 @@ void Lumivar::init()
   // 4 SoFlowFieldElementHQ
   // 5 SoHeModelElementHQ
   // 6 SoLineThicknessElement
-  // 7 SoLineCoordinateIndexElement
-  // 8 SoStrokeElement
+  initOnce<SoLineCoordinateIndexElement>(); // 7
+  initOnce<SoStrokeElement>(); // 8
   // 9 SoOrientedCoordinateElement
   // 10 SoLineTextureCoordinateElement
   // 11 SoLineDensityElementHQ
@@ -67,7 +71,7 @@ void Lumivar::init()
   // 46 SoDisplayStrokes
   // 47 SoLineColor
   // 48 SoLineStyleFilter
-  // 49 SoLineModifier
+  initOnce<SoLineModifier>(); // 49
   // 50 SoLineShape
   // 51 SoLineSubdivider
   // 52 SoLinePerturbator

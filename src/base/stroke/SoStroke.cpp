@@ -1,0 +1,331 @@
+#include <Lumivar/stroke/SoStroke.h>
+
+#include <Lumivar/stroke/SoGSColor.h>
+#include <Lumivar/stroke/SoGSDashed.h>
+#include <Lumivar/stroke/SoGSEdgeID.h>
+#include <Lumivar/stroke/SoGSNormal.h>
+#include <Lumivar/stroke/SoGSObjectID.h>
+#include <Lumivar/stroke/SoGSOrientation.h>
+#include <Lumivar/stroke/SoGSPriority.h>
+#include <Lumivar/stroke/SoGSTexParameter.h>
+#include <Lumivar/stroke/SoGSThickness.h>
+#include <Lumivar/stroke/SoGSVisibility.h>
+
+#include <iostream>
+
+SoStroke::SoStroke(void)
+    : readFromListA(true), writeToListA(true), priorityActive(false), attributesDirty(false),
+      numCoords(0), numIndicesA(0), numIndicesB(0), priority(nullptr), ownsAttributes(false)
+{
+  // The fields have no container; notifications would only cost time.
+  coords.enableNotify(FALSE);
+  indicesA.enableNotify(FALSE);
+  indicesB.enableNotify(FALSE);
+  indexMap.enableNotify(FALSE);
+}
+
+SoStroke::SoStroke(const SoStroke &other)
+    : SoStroke()
+{
+  copyFrom(other);
+}
+
+SoStroke &SoStroke::operator=(const SoStroke &other)
+{
+  if (this != &other) {
+    reset();
+    copyFrom(other);
+  }
+  return *this;
+}
+
+SoStroke::~SoStroke()
+{
+  reset();
+}
+
+void SoStroke::copyFrom(const SoStroke &other)
+{
+  readFromListA = other.readFromListA;
+  writeToListA = other.writeToListA;
+  priorityActive = other.priorityActive;
+  attributesDirty = other.attributesDirty;
+  numCoords = other.numCoords;
+  numIndicesA = other.numIndicesA;
+  numIndicesB = other.numIndicesB;
+  ownsAttributes = true;
+  coords = other.coords;
+  indicesA = other.indicesA;
+  indicesB = other.indicesB;
+  indexMap = other.indexMap;
+  priority = nullptr;
+  for (const SoGStroke *attribute : other.attributes) {
+    SoGStroke *copy = attribute->clone();
+    attributes.push_back(copy);
+    if (!priority)
+      priority = dynamic_cast<SoGSPriority *>(copy);
+  }
+}
+
+void SoStroke::reset(void)
+{
+  if (ownsAttributes)
+    for (SoGStroke *attribute : attributes)
+      delete attribute;
+  attributes.clear();
+  coords.deleteValues(0);
+  indicesA.deleteValues(0);
+  indicesB.deleteValues(0);
+  indexMap.deleteValues(0);
+  numIndicesA = 0;
+  numIndicesB = 0;
+  numCoords = 0;
+  priorityActive = false;
+  priority = nullptr;
+}
+
+SoStroke *SoStroke::getSharedStroke(bool reset)
+{
+  // Never destroyed: its attributes are Inventor objects, which must not be
+  // deleted from static destructors after the database is gone.
+  static SoStroke *const shared = new SoStroke;
+  if (reset) {
+    shared->reset();
+    shared->attributesDirty = true;
+  }
+  return shared;
+}
+
+int32_t SoStroke::addCoord(const SbVec3f &coord)
+{
+  coords.set1Value(numCoords, coord);
+  return numCoords++;
+}
+
+int32_t SoStroke::addIndex(const int32_t &index, const int32_t &source, const int32_t &priorityValue)
+{
+  int32_t &count = writeCount();
+  const int32_t k = count;
+  writeList().set1Value(k, index);
+  indexMap.set1Value(k, source);
+
+  bool repeat = false;
+  if (k > 0 && source != -1 && priorityActive) {
+    const int32_t *map = indexMap.getValues(0);
+    int32_t j = k - 1;
+    while (j > 0 && map[j] == -1)
+      --j;
+    repeat = map[j] == source;
+  }
+  if (source == -1 || priorityValue != -2) {
+    if (!priorityActive) {
+      priority = nullptr;
+      getPriorityAttribute(priority, nullptr, false);
+    }
+    if (priority) {
+      // The priorities are kept in step here, entry by entry: an inserted
+      // entry shifts the old values behind it, so that kept entries keep
+      // theirs. The next remap must leave them alone.
+      priorityActive = true;
+      priority->valid = false;
+      SoMFInt32 &values = priority->values;
+      // Positions the attribute holds no value for yet get priority 0, so
+      // that the field reaches position k before a slot is inserted there.
+      for (int32_t i = values.getNum(); i < k; ++i)
+        values.set1Value(i, 0);
+      int32_t value = priorityValue;
+      if (source == -1 || repeat) {
+        values.insertSpace(k, 1);
+        value = index == -1 ? -1 : (priorityValue == -2 ? 0 : priorityValue);
+      }
+      values.set1Value(k, value);
+    }
+  }
+  count = k + 1;
+  return k;
+}
+
+void SoStroke::swapIndexLists(void)
+{
+  SoMFInt32 &emptied = writeToListA ? indicesB : indicesA;
+  emptied.deleteValues(0);
+  (writeToListA ? numIndicesB : numIndicesA) = 0;
+  indexMap.deleteValues(0);
+  writeToListA = !writeToListA;
+  attributesDirty = true;
+}
+
+bool SoStroke::finishPass(void)
+{
+  coords.setNum(numCoords);
+  writeList().setNum(writeCount());
+  readFromListA = !readFromListA;
+  return readFromListA;
+}
+
+void SoStroke::updateAttributes(void)
+{
+  if (!attributesDirty)
+    return;
+  for (SoGStroke *attribute : attributes)
+    attribute->remapValues(this);
+  attributesDirty = false;
+}
+
+void SoStroke::addAttribute(SoGStroke *attribute)
+{
+  for (const SoGStroke *attached : attributes)
+    if (attached == attribute)
+      return;
+  attributes.push_back(attribute);
+}
+
+int32_t SoStroke::getIndex(const int32_t &position) const
+{
+  return readList()[position];
+}
+
+int32_t SoStroke::getNewIndex(const int32_t &position) const
+{
+  return writeList()[position];
+}
+
+SbVec3f SoStroke::getCoord(const int32_t &index) const
+{
+  if (index < 0 || index >= coords.getNum()) {
+    std::cout << " SoStroke: getCoord() : pos wrong " << index << std::endl;
+    return SbVec3f(0.0f, 0.0f, 0.0f);
+  }
+  return coords[index];
+}
+
+int32_t SoStroke::findCoord(const SbVec3f &coord) const
+{
+  const SbVec3f *values = coords.getValues(0);
+  for (int32_t i = 0; i < coords.getNum(); ++i)
+    if (values[i] == coord)
+      return i;
+  return -1;
+}
+
+bool SoStroke::isSegment(const int32_t &a, const int32_t &b) const
+{
+  const SoMFInt32 &list = writeList();
+  const int32_t n = list.getNum();
+  const int32_t *entries = list.getValues(0);
+  for (int32_t start = 0; start < n;) {
+    int32_t end = start;
+    while (end < n && entries[end] != -1)
+      ++end;
+    for (int32_t q = start; q < end; ++q) {
+      if (entries[q] == a) {
+        if (entries[end - 1] == b)
+          return true;
+        break;
+      }
+      if (entries[q] == b) {
+        if (entries[end - 1] == a)
+          return true;
+        break;
+      }
+    }
+    start = end + 1;
+  }
+  return false;
+}
+
+SoGSPriority *SoStroke::findPriority(void) const
+{
+  if (priority)
+    return priority;
+  for (SoGStroke *attribute : attributes)
+    if (SoGSPriority *found = dynamic_cast<SoGSPriority *>(attribute))
+      return found;
+  return nullptr;
+}
+
+int32_t SoStroke::getPriority(const int32_t &position) const
+{
+  const SoGSPriority *attribute = findPriority();
+  if (!attribute || position < 0 || position >= attribute->values.getNum())
+    return -2;
+  return attribute->values[position];
+}
+
+template <class Attribute>
+void SoStroke::getAttribute(Attribute *&attribute, SoState *state, bool create)
+{
+  attribute = nullptr;
+  for (SoGStroke *attached : attributes) {
+    attribute = dynamic_cast<Attribute *>(attached);
+    if (attribute)
+      break;
+  }
+  if (!create)
+    return;
+  if (!attribute)
+    attribute = ownsAttributes ? new Attribute : Attribute::getSharedInstance();
+  attribute->clearValues();
+  attribute->state = state;
+}
+
+template void SoStroke::getAttribute(SoGSColor *&, SoState *, bool);
+template void SoStroke::getAttribute(SoGSEdgeID *&, SoState *, bool);
+template void SoStroke::getAttribute(SoGSObjectID *&, SoState *, bool);
+template void SoStroke::getAttribute(SoGSVisibility *&, SoState *, bool);
+template void SoStroke::getAttribute(SoGSTexParameter *&, SoState *, bool);
+template void SoStroke::getAttribute(SoGSOrientation *&, SoState *, bool);
+template void SoStroke::getAttribute(SoGSThickness *&, SoState *, bool);
+template void SoStroke::getAttribute(SoGSDashed *&, SoState *, bool);
+template void SoStroke::getAttribute(SoGSPriority *&, SoState *, bool);
+template void SoStroke::getAttribute(SoGSNormal *&, SoState *, bool);
+
+void SoStroke::getColorAttribute(SoGSColor *&attribute, SoState *state, bool create)
+{
+  getAttribute(attribute, state, create);
+}
+
+void SoStroke::getEdgeIDAttribute(SoGSEdgeID *&attribute, SoState *state, bool create)
+{
+  getAttribute(attribute, state, create);
+}
+
+void SoStroke::getObjectIDAttribute(SoGSObjectID *&attribute, SoState *state, bool create)
+{
+  getAttribute(attribute, state, create);
+}
+
+void SoStroke::getVisibilityAttribute(SoGSVisibility *&attribute, SoState *state, bool create)
+{
+  getAttribute(attribute, state, create);
+}
+
+void SoStroke::getTexParameterAttribute(SoGSTexParameter *&attribute, SoState *state, bool create)
+{
+  getAttribute(attribute, state, create);
+}
+
+void SoStroke::getOrientationAttribute(SoGSOrientation *&attribute, SoState *state, bool create)
+{
+  getAttribute(attribute, state, create);
+}
+
+void SoStroke::getThicknessAttribute(SoGSThickness *&attribute, SoState *state, bool create)
+{
+  getAttribute(attribute, state, create);
+}
+
+void SoStroke::getDashedAttribute(SoGSDashed *&attribute, SoState *state, bool create)
+{
+  getAttribute(attribute, state, create);
+}
+
+void SoStroke::getPriorityAttribute(SoGSPriority *&attribute, SoState *state, bool create)
+{
+  getAttribute(attribute, state, create);
+}
+
+void SoStroke::getNormalAttribute(SoGSNormal *&attribute, SoState *state, bool create)
+{
+  getAttribute(attribute, state, create);
+}
