@@ -1,0 +1,225 @@
+#ifndef VARLO_VARLOAPPLICATION_H
+#define VARLO_VARLOAPPLICATION_H
+
+#include <QMainWindow>
+
+#include <vector>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QAction;
+
+class SoAction;
+class SoBaseColor;
+class SoNodeSensor;
+class SoSensor;
+class SoSeparator;
+class SoSwitch;
+class SoTexture2;
+class SoQtExaminerViewer;
+
+class SoDisplayStrokes;
+class SoGenerateEdgesFeatureLines;
+class SoGenerateEdgesSilhouette;
+class SoGenerateWingedEdge;
+class SoLineColor;
+class SoLineHiddenLineRemover;
+class SoLineOutput;
+class SoLineParameterization;
+class SoLinePurifier;
+class SoLineShape;
+class SoLineStyleFilter;
+class SoLineThickener;
+class SoModifyWingedEdge;
+class SoWingedEdge;
+class SoWingedEdgeInfo;
+class SoWingedEdgeOutput;
+
+// The demo's main window: an examiner viewer on the line-drawing scene, an
+// info line, the menus and six tool windows whose widgets drive the library
+// nodes through the slots below.
+class VarloApplication : public QMainWindow {
+  Q_OBJECT
+
+public:
+  VarloApplication();
+  ~VarloApplication() override;
+
+  void initFlags();
+
+public slots:
+  void about();
+  void openFile();
+  void resetScene();
+  void generateWingedEdge(int id);
+  void connectObjects(int id);
+  void changeBackgroundMode(int id);
+  void changeAntialiasingMode(int id);
+  void changeLineCrackMode(int id);
+  void changeBackfacesMode(int id);
+  void changeSilhouetteMode(bool on);
+  void changeEdgeHLRMode(bool on);
+  void changeBorderEdgesMode(bool on);
+  void changeSharpEdgesMode(bool on);
+  void changeDiffStrokesMode(bool on);
+  void changeCameraStaticMode(bool on);
+  void changeMeshZigZagMode(int id);
+  void changeTriagleChunkMode(int id);
+  void changeLineZigZagMode(int id);
+  void changeShortEdgesMode(int id);
+  void changeSharpAnglesMode(int id);
+  void changeLineStyleMode(bool on);
+  void changeLineStripMode(bool on);
+  void changeLineColorMode(int button);
+  void changeAdaptiveSubdivisionSteps(int n);
+  void changeAdaptiveSubdivisionMode(int item);
+  void changeSubdivisionSteps(int n);
+  void changeSubdivisionMode(int item);
+  void changeDividingSteps(int n);
+  void changeDividingMode(int item);
+  void changeSmoothingSteps(int n);
+  void changeSmoothingSpeed();
+  void changeSharpEdgesAngleRender(int degrees);
+  void changeSharpEdgesAngleSubdiv(int degrees);
+  void changeSharpAngleMode(bool on);
+  void changePolygonationMode(bool on);
+  void changeLineTextureMode1(int item);
+  void changeLineTextureMode2(int item);
+  void changeLineTextureMode3(int item);
+  void changeLineTextureMode4(int item);
+  void changeLineTextureSizeMode(int n);
+  void changeSilhouetteAlgoOrtho(int button);
+  void changeSilhouetteAlgoPersp(int button);
+  void changeVisualizationMode(int button);
+  void changeCurvatureMode(int button);
+  void writeLinesToPDFFile();
+  void writeLinesToASCIIFile();
+  void writeStringSteganoLineWidthLinesToPDFFile();
+  void writeStringSteganoLineRatioToPDFFile();
+  void writeStringSteganoAngledLinesToPDFFile();
+  void writeStringSteganoLineLengthToPDFFile();
+  void writeStringSteganoLineColorToPDFFile();
+  void writeImageSteganoLineWidthLinesToPDFFile();
+  void writeImageSteganoLineRatioLinesToPDFFile();
+  void writeWingedEdgeToVRMLFile();
+  void writeWingedEdgeToIVFile();
+
+private:
+  // Reads the state of a running window in the tests.
+  friend struct VarloInspector;
+
+  void createScene();
+  static void fpsCallback(void *userData, SoAction *action);
+  static void infoSensorCB(void *userData, SoSensor *sensor);
+  void loadModel(const char *path);
+  void resetSceneTransforms();
+  void updateBackground();
+  void updateWingedEdgeGeneration();
+
+  // Window construction, in the order the constructor runs them.
+  void buildInfoLine(QWidget *box);
+  void buildFileMenu();
+  void buildSteganographyMenu();
+  void buildModelInformationWindow();
+  void buildModelSettingsMenu();
+  void buildCurvatureWindow();
+  void buildSubdivisionWindow();
+  void buildModelOptionsMenu();
+  void buildAppearanceMenu();
+  void buildVisualizationWindow();
+  void buildFeatureLineWindow();
+  void buildLineStyleWindow();
+  void buildArtifactsMenu();
+  void buildViewOptionsMenu();
+  void buildHelpMenu();
+
+  // Menu toggles: the check mark of item id of the menu shows the flag.
+  void setMenuCheck(QMenu *menu, int id, bool on);
+  QMainWindow *newToolWindow(const char *name, const QString &caption);
+  // Immediate redraw of the viewer, skipped while the window is not shown.
+  void render();
+  // The common part of the line and steganography exports.
+  bool askPdfFileName(QString &path);
+  void armLineOutput(const QString &path, int steganoMode, bool setCompression,
+                     bool pdf);
+  void writeStringStegano(int steganoMode);
+  void writeImageStegano(int steganoMode);
+  void writeWingedEdge(bool vrml, const char *filter);
+
+  QLabel *fpsLabel = nullptr;
+
+  QMenu *fileMenu = nullptr;
+  QMenu *steganographyMenu = nullptr;
+  QMenu *modelOptionsMenu = nullptr;
+  QMenu *modelSettingsMenu = nullptr;
+  QMenu *appearanceMenu = nullptr;
+  QMenu *artifactsMenu = nullptr;
+  QMenu *viewOptionsMenu = nullptr;
+  QMenu *helpMenu = nullptr;
+
+  SoQtExaminerViewer *viewer = nullptr;
+
+  QMainWindow *modelInformationWindow = nullptr;
+  QMainWindow *subdivisionWindow = nullptr;
+  QMainWindow *lineStyleWindow = nullptr;
+  QMainWindow *featureLineWindow = nullptr;
+  QMainWindow *visualizationWindow = nullptr;
+  QMainWindow *curvatureWindow = nullptr;
+
+  QLabel *fileNameLabel = nullptr;
+  QLabel *faceNumberLabel = nullptr;
+  QLabel *faceNumberOrigLabel = nullptr;
+  QLabel *objectNumberInfo = nullptr;
+  QLabel *faceNumberInfo = nullptr;
+  QLabel *edgeNumberInfo = nullptr;
+  QLabel *vertexNumberInfo = nullptr;
+
+  QLineEdit *smoothingSpeedEdit = nullptr;
+
+  QCheckBox *lineStylesCheck = nullptr;
+  QCheckBox *silhouetteEdgesCheck = nullptr;
+  QCheckBox *hiddenLineRemovalCheck = nullptr;
+  QCheckBox *borderEdgesCheck = nullptr;
+  QCheckBox *sharpEdgesCheck = nullptr;
+  QCheckBox *cameraStaticCheck = nullptr;
+  QCheckBox *avoidDoubleStrokesCheck = nullptr;
+
+  SoSeparator *root = nullptr;
+  SoBaseColor *baseColor = nullptr;
+  SoTexture2 *styleTextures[4] = {nullptr, nullptr, nullptr, nullptr};
+  SoSwitch *pipelineSwitch = nullptr;
+  SoDisplayStrokes *displayStrokes = nullptr;
+  SoGenerateWingedEdge *generateWingedEdgeNode = nullptr;
+  SoModifyWingedEdge *modifyWingedEdge = nullptr;
+  SoWingedEdge *wingedEdge = nullptr;
+  SoGenerateEdgesSilhouette *silhouetteEdges = nullptr;
+  SoGenerateEdgesFeatureLines *borderEdges = nullptr;
+  SoGenerateEdgesFeatureLines *sharpEdges = nullptr;
+  SoLineHiddenLineRemover *texturedRemover = nullptr;
+  SoLineHiddenLineRemover *colouredRemover = nullptr;
+  SoLineParameterization *lineParameterization = nullptr;
+  SoLineThickener *lineThickener = nullptr;
+  SoLineOutput *lineOutput = nullptr;
+  SoWingedEdgeOutput *wingedEdgeOutput = nullptr;
+  SoLineShape *lineShape = nullptr;
+  SoLinePurifier *zigZagPurifier = nullptr;
+  SoLinePurifier *shortSegmentPurifier = nullptr;
+  SoLinePurifier *sharpAnglePurifier = nullptr;
+  SoLineColor *lineColor = nullptr;
+
+  std::vector<SoLineStyleFilter *> texturedFilters;
+  std::vector<SoLineStyleFilter *> colouredFilters;
+
+  SoWingedEdgeInfo *inputInfo = nullptr;
+  SoWingedEdgeInfo *modifiedInfo = nullptr;
+  SoNodeSensor *modifiedInfoSensor = nullptr;
+  SoNodeSensor *inputInfoSensor = nullptr;
+
+  bool blackBackground = true;
+  bool buildWingedEdge = true;
+  double exportLineWidth = 0.0;
+};
+
+#endif

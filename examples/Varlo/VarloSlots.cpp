@@ -1,0 +1,352 @@
+#include "VarloApplication.h"
+#include "VarloDialogs.h"
+#include "VarloImageCode.h"
+
+#include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoSwitch.h>
+#include <Inventor/nodes/SoTexture2.h>
+
+#include <QCheckBox>
+#include <QFile>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+
+#include <iostream>
+#include <iterator>
+
+namespace {
+
+const char *const kTextureFiles[] = {
+    "textures/chalk.rgb",    "textures/chalk_old.rgb",    "textures/line1.rgb",
+    "textures/line2.rgb",    "textures/line.rgb",         "textures/linetest.rgb",
+    "textures/oilpaint.rgb", "textures/pen.rgb",          "textures/pen_squiggle.rgb",
+    "textures/pencil.rgb",   "textures/teapot.rgb",       "textures/test.rgb",
+    "textures/vangogh.rgb",  "textures/watercolor.rgb"};
+
+// The value of a GUI index in its table; false for an index outside it.
+template <size_t N> bool lookUp(const int (&table)[N], int index, int &value)
+{
+  if (index < 0 || index >= static_cast<int>(N))
+    return false;
+  value = table[index];
+  return true;
+}
+
+} // namespace
+
+void VarloApplication::render()
+{
+  // Slots that redraw also run while the constructor builds the window,
+  // before the viewer has a GL context to draw into.
+  if (viewer && isVisible())
+    viewer->render();
+}
+
+void VarloApplication::about()
+{
+  QMessageBox::about(
+      this, "Silhouette and Winged Edge Demo Application v1.3",
+      "This application demonstrates the generation of\n"
+      "Winged Edge data structure within Lumivar.\n"
+      "It shows the implemented functionality of\n"
+      "the Winged Edge and the generation of stylized\n"
+      "silhouettes at interactive rates.\n"
+      "\n"
+      "Supports the export of the modified meshes to\n"
+      "VRML 2.0 and Inventor 2.1. Also provides vector\n"
+      "graphic export to PDF.\n"
+      "\n"
+      "Thanks to our colleagues for their ideas, their models\n"
+      "and their patience while testing.\n"
+      "\n"
+      "Uses Lumivar, Open Inventor (Coin), Qt, SoQt\n"
+      "and libharu for writing PDF.\n"
+      "\n"
+      "Written by the Lumivar developers.");
+}
+
+void VarloApplication::openFile()
+{
+  const QString path = varloDialogs().openFileName(nullptr, QString(), "*.iv");
+  if (path.isEmpty())
+    return;
+  fileNameLabel->setText(path);
+  auto *empty = new SoSeparator;
+  viewer->setSceneGraph(empty);
+  loadModel(QFile::encodeName(path).constData());
+  viewer->setSceneGraph(root);
+  viewer->viewAll();
+}
+
+void VarloApplication::resetScene()
+{
+  resetSceneTransforms();
+}
+
+void VarloApplication::generateWingedEdge(int id)
+{
+  static bool flag = true;
+  setMenuCheck(modelSettingsMenu, id, flag);
+  buildWingedEdge = flag;
+  updateWingedEdgeGeneration();
+  flag = !flag;
+}
+
+void VarloApplication::connectObjects(int id)
+{
+  static bool flag = false;
+  setMenuCheck(modelSettingsMenu, id, flag);
+  flag = !flag;
+}
+
+void VarloApplication::changeBackgroundMode(int id)
+{
+  static bool flag = false;
+  setMenuCheck(appearanceMenu, id, flag);
+  blackBackground = flag;
+  updateBackground();
+  flag = !flag;
+}
+
+void VarloApplication::changeAntialiasingMode(int id)
+{
+  static bool flag = true;
+  setMenuCheck(appearanceMenu, id, flag);
+  flag = !flag;
+}
+
+void VarloApplication::changeLineCrackMode(int id)
+{
+  static bool flag = true;
+  setMenuCheck(appearanceMenu, id, flag);
+  flag = !flag;
+}
+
+void VarloApplication::changeBackfacesMode(int id)
+{
+  static bool flag = true;
+  setMenuCheck(appearanceMenu, id, flag);
+  flag = !flag;
+}
+
+void VarloApplication::changeSilhouetteMode(bool) {}
+
+void VarloApplication::changeEdgeHLRMode(bool) {}
+
+void VarloApplication::changeBorderEdgesMode(bool) {}
+
+void VarloApplication::changeSharpEdgesMode(bool) {}
+
+void VarloApplication::changeDiffStrokesMode(bool) {}
+
+void VarloApplication::changeCameraStaticMode(bool)
+{
+  static bool flag = false;
+  flag = !flag;
+  render();
+}
+
+void VarloApplication::changeMeshZigZagMode(int id)
+{
+  static bool flag = true;
+  setMenuCheck(artifactsMenu, id, flag);
+  flag = !flag;
+}
+
+void VarloApplication::changeTriagleChunkMode(int id)
+{
+  static bool flag = true;
+  setMenuCheck(artifactsMenu, id, flag);
+  flag = !flag;
+}
+
+void VarloApplication::changeLineZigZagMode(int id)
+{
+  static bool flag = true;
+  setMenuCheck(artifactsMenu, id, flag);
+  flag = !flag;
+}
+
+void VarloApplication::changeShortEdgesMode(int id)
+{
+  static bool flag = true;
+  setMenuCheck(artifactsMenu, id, flag);
+  flag = !flag;
+}
+
+void VarloApplication::changeSharpAnglesMode(int id)
+{
+  static bool flag = true;
+  setMenuCheck(artifactsMenu, id, flag);
+  flag = !flag;
+}
+
+void VarloApplication::changeLineStyleMode(bool on)
+{
+  pipelineSwitch->whichChild = on ? 0 : 1;
+}
+
+void VarloApplication::changeLineStripMode(bool) {}
+
+void VarloApplication::changeLineColorMode(int)
+{
+  render();
+}
+
+void VarloApplication::changeAdaptiveSubdivisionSteps(int) {}
+
+void VarloApplication::changeAdaptiveSubdivisionMode(int) {}
+
+void VarloApplication::changeSubdivisionSteps(int) {}
+
+void VarloApplication::changeSubdivisionMode(int) {}
+
+void VarloApplication::changeDividingSteps(int) {}
+
+void VarloApplication::changeDividingMode(int) {}
+
+void VarloApplication::changeSmoothingSteps(int) {}
+
+void VarloApplication::changeSmoothingSpeed()
+{
+  float speed = smoothingSpeedEdit->text().toFloat();
+  if (speed == 0.0f)
+    speed = 1.0f;
+  (void)speed;
+}
+
+void VarloApplication::changeSharpEdgesAngleRender(int)
+{
+  render();
+}
+
+void VarloApplication::changeSharpEdgesAngleSubdiv(int)
+{
+  render();
+}
+
+void VarloApplication::changeSharpAngleMode(bool) {}
+
+void VarloApplication::changePolygonationMode(bool) {}
+
+namespace {
+
+void setStyleTexture(SoTexture2 *texture, int item)
+{
+  if (!texture || item < 0 || item >= static_cast<int>(std::size(kTextureFiles)))
+    return;
+  texture->filename = kTextureFiles[item];
+}
+
+} // namespace
+
+void VarloApplication::changeLineTextureMode1(int item)
+{
+  setStyleTexture(styleTextures[0], item);
+}
+
+void VarloApplication::changeLineTextureMode2(int item)
+{
+  setStyleTexture(styleTextures[1], item);
+}
+
+void VarloApplication::changeLineTextureMode3(int item)
+{
+  setStyleTexture(styleTextures[2], item);
+}
+
+void VarloApplication::changeLineTextureMode4(int item)
+{
+  setStyleTexture(styleTextures[3], item);
+}
+
+void VarloApplication::changeLineTextureSizeMode(int n)
+{
+  exportLineWidth = n;
+}
+
+void VarloApplication::changeSilhouetteAlgoOrtho(int) {}
+
+void VarloApplication::changeSilhouetteAlgoPersp(int) {}
+
+void VarloApplication::changeVisualizationMode(int) {}
+
+void VarloApplication::changeCurvatureMode(int) {}
+
+bool VarloApplication::askPdfFileName(QString &path)
+{
+  path = varloDialogs().saveFileName(
+      this, "Choose a PDF file to save vector graphic to ...", "*.pdf");
+  return !path.isEmpty();
+}
+
+void VarloApplication::armLineOutput(const QString &, int, bool, bool) {}
+
+void VarloApplication::writeLinesToPDFFile()
+{
+  QString path;
+  if (askPdfFileName(path))
+    armLineOutput(path, 0, true, true);
+}
+
+void VarloApplication::writeLinesToASCIIFile()
+{
+  const QString path = varloDialogs().saveFileName(
+      this, "Choose a TXT file to save vector graphic to ...", "*.txt");
+  if (!path.isEmpty())
+    armLineOutput(path, 0, false, false);
+}
+
+void VarloApplication::writeStringStegano(int) {}
+
+void VarloApplication::writeImageStegano(int) {}
+
+void VarloApplication::writeStringSteganoLineWidthLinesToPDFFile()
+{
+  writeStringStegano(1);
+}
+
+void VarloApplication::writeStringSteganoLineRatioToPDFFile()
+{
+  writeStringStegano(2);
+}
+
+void VarloApplication::writeStringSteganoAngledLinesToPDFFile()
+{
+  writeStringStegano(3);
+}
+
+void VarloApplication::writeStringSteganoLineLengthToPDFFile()
+{
+  writeStringStegano(4);
+}
+
+void VarloApplication::writeStringSteganoLineColorToPDFFile()
+{
+  writeStringStegano(5);
+}
+
+void VarloApplication::writeImageSteganoLineWidthLinesToPDFFile()
+{
+  writeImageStegano(1);
+}
+
+void VarloApplication::writeImageSteganoLineRatioLinesToPDFFile()
+{
+  writeImageStegano(2);
+}
+
+void VarloApplication::writeWingedEdge(bool, const char *) {}
+
+void VarloApplication::writeWingedEdgeToVRMLFile()
+{
+  writeWingedEdge(true, "VRML 2.0 Files (*.wrl)");
+}
+
+void VarloApplication::writeWingedEdgeToIVFile()
+{
+  writeWingedEdge(false, "Inventor 2.1 Files (*.iv)");
+}

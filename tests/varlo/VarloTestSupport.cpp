@@ -1,0 +1,269 @@
+#include "VarloTestSupport.h"
+
+#include "VarloDialogs.h"
+
+#include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
+#include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/nodes/SoCallback.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMetaObject>
+#include <QTimer>
+
+#include <GL/gl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+#include <fcntl.h>
+#include <fstream>
+#include <sstream>
+#include <unistd.h>
+
+namespace varlotest {
+
+namespace {
+
+// Counts the frames drawn and, when asked, reads the finished frame back
+// before the buffers are swapped. It sits last below the root.
+struct Probe {
+  int frames = 0;
+  bool grab = false;
+  Frame frame;
+
+  static void callback(void *data, SoAction *action)
+  {
+    if (!action->isOfType(SoGLRenderAction::getClassTypeId()))
+      return;
+    auto *probe = static_cast<Probe *>(data);
+    ++probe->frames;
+    if (!probe->grab)
+      return;
+    GLint viewport[4];
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    Frame &f = probe->frame;
+    f.width = viewport[2];
+    f.height = viewport[3];
+    f.rgb.assign(static_cast<size_t>(f.width) * f.height * 3, 255);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(viewport[0], viewport[1], f.width, f.height, GL_RGB,
+                 GL_UNSIGNED_BYTE, f.rgb.data());
+    probe->grab = false;
+  }
+};
+
+Probe probe;
+VarloApplication *theWindow = nullptr;
+std::deque<QString> fileAnswers;
+std::deque<QString> textAnswers;
+std::vector<DialogCall> calls;
+
+QString nextFileAnswer(QWidget *parent, const QString &caption,
+                       const QString &filter)
+{
+  calls.push_back({caption, filter, parent != nullptr});
+  if (fileAnswers.empty()) {
+    ADD_FAILURE() << "unexpected file dialog: " << caption.toStdString();
+    return QString();
+  }
+  QString answer = fileAnswers.front();
+  fileAnswers.pop_front();
+  return answer;
+}
+
+} // namespace
+
+std::string demoDir()
+{
+  return LUMIVAR_BINARY_DIR "/examples/Varlo";
+}
+
+VarloApplication *window()
+{
+  if (theWindow)
+    return theWindow;
+  if (chdir(demoDir().c_str()) != 0)
+    ADD_FAILURE() << "cannot enter " << demoDir();
+  VarloDialogs &dialogs = varloDialogs();
+  dialogs.openFileName = nextFileAnswer;
+  dialogs.saveFileName = nextFileAnswer;
+  dialogs.text = [](QWidget *, const QString &caption, const QString &,
+                    const QString &, bool *ok) {
+    calls.push_back({caption, QString(), true});
+    QString answer = textAnswers.empty() ? QString() : textAnswers.front();
+    if (!textAnswers.empty())
+      textAnswers.pop_front();
+    *ok = !answer.isNull();
+    return answer;
+  };
+
+  theWindow = new VarloApplication;
+  theWindow->resize(800, 600);
+  theWindow->setWindowTitle("Silhouettes and Winged Edge Demo Application");
+  theWindow->show();
+  auto *callback = new SoCallback;
+  callback->setCallback(&Probe::callback, &probe);
+  VarloInspector(theWindow).root()->addChild(callback);
+  QElapsedTimer timer;
+  timer.start();
+  while (probe.frames == 0 && timer.elapsed() < 10000)
+    settle(50);
+  return theWindow;
+}
+
+void destroyWindow()
+{
+  delete theWindow;
+  theWindow = nullptr;
+}
+
+VarloInspector inspect()
+{
+  return VarloInspector(window());
+}
+
+void settle(int milliseconds)
+{
+  QElapsedTimer timer;
+  timer.start();
+  do {
+    QApplication::processEvents(QEventLoop::AllEvents, 20);
+    QApplication::sendPostedEvents();
+  } while (timer.elapsed() < milliseconds);
+}
+
+int Frame::countDark(int threshold) const
+{
+  int n = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    if (rgb[i] < threshold && rgb[i + 1] < threshold && rgb[i + 2] < threshold)
+      ++n;
+  return n;
+}
+
+Frame renderFrame()
+{
+  window();
+  probe.grab = true;
+  inspect().viewer()->render();
+  settle(0);
+  return probe.frame;
+}
+
+int countRedraws(int milliseconds)
+{
+  window();
+  const int before = probe.frames;
+  settle(milliseconds);
+  return probe.frames - before;
+}
+
+QWidget *toolWindow(const char *name)
+{
+  return child<QWidget>(window(), name);
+}
+
+void invoke(const char *slot)
+{
+  EXPECT_TRUE(QMetaObject::invokeMethod(window(), slot, Qt::DirectConnection))
+      << slot;
+}
+
+void invoke(const char *slot, int value)
+{
+  EXPECT_TRUE(QMetaObject::invokeMethod(window(), slot, Qt::DirectConnection,
+                                        Q_ARG(int, value)))
+      << slot;
+}
+
+void invoke(const char *slot, bool value)
+{
+  EXPECT_TRUE(QMetaObject::invokeMethod(window(), slot, Qt::DirectConnection,
+                                        Q_ARG(bool, value)))
+      << slot;
+}
+
+QAction *menuItem(QMenu *menu, const char *text)
+{
+  for (QAction *action : menu->actions())
+    if (action->text() == QString::fromLatin1(text))
+      return action;
+  ADD_FAILURE() << "no menu item " << text;
+  return nullptr;
+}
+
+void answerFileDialogs(std::vector<QString> answers)
+{
+  window();
+  fileAnswers.assign(answers.begin(), answers.end());
+}
+
+void answerTextDialogs(std::vector<QString> answers)
+{
+  window();
+  textAnswers.assign(answers.begin(), answers.end());
+}
+
+std::vector<DialogCall> &dialogCalls()
+{
+  return calls;
+}
+
+void answerNextMessageBox(MessageBoxSeen &seen)
+{
+  auto *timer = new QTimer;
+  QObject::connect(timer, &QTimer::timeout, [timer, &seen] {
+    auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+    if (!box)
+      return;
+    seen.caption = box->windowTitle();
+    seen.text = box->text();
+    seen.seen = true;
+    timer->stop();
+    timer->deleteLater();
+    box->accept();
+  });
+  timer->start(20);
+}
+
+CaptureStdout::CaptureStdout()
+{
+  std::fflush(stdout);
+  std::cout.flush();
+  char name[] = "/tmp/varlo-stdout-XXXXXX";
+  const int fd = mkstemp(name);
+  path_ = name;
+  saved_ = dup(1);
+  dup2(fd, 1);
+  close(fd);
+}
+
+std::string CaptureStdout::text()
+{
+  if (!done_) {
+    std::cout.flush();
+    std::fflush(stdout);
+    dup2(saved_, 1);
+    close(saved_);
+    done_ = true;
+  }
+  std::ifstream in(path_);
+  std::stringstream all;
+  all << in.rdbuf();
+  return all.str();
+}
+
+CaptureStdout::~CaptureStdout()
+{
+  text();
+  std::remove(path_.c_str());
+}
+
+} // namespace varlotest

@@ -1,0 +1,125 @@
+#ifndef LUMIVAR_TESTS_VARLO_SUPPORT_H
+#define LUMIVAR_TESTS_VARLO_SUPPORT_H
+
+// One demo window per test process: SoQt initialises once per process and
+// the slots keep their flags in function statics. ctest runs every test case
+// in a process of its own, so each starts from the window's start state.
+
+#include "VarloApplication.h"
+
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+class QMenu;
+class QWidget;
+class SoNode;
+class SoSeparator;
+
+// Reads and drives the members of the window.
+struct VarloInspector {
+  explicit VarloInspector(VarloApplication *w) : w(w) {}
+  VarloApplication *w;
+
+#define VARLO_MEMBER(name) auto &name() { return w->name; }
+  VARLO_MEMBER(root)
+  VARLO_MEMBER(viewer)
+  VARLO_MEMBER(fileMenu)
+  VARLO_MEMBER(modelSettingsMenu)
+  VARLO_MEMBER(appearanceMenu)
+  VARLO_MEMBER(artifactsMenu)
+  VARLO_MEMBER(baseColor)
+  VARLO_MEMBER(pipelineSwitch)
+  VARLO_MEMBER(styleTextures)
+  VARLO_MEMBER(blackBackground)
+  VARLO_MEMBER(buildWingedEdge)
+  VARLO_MEMBER(exportLineWidth)
+  VARLO_MEMBER(texturedFilters)
+  VARLO_MEMBER(colouredFilters)
+#undef VARLO_MEMBER
+
+  void loadModel(const std::string &path) { w->loadModel(path.c_str()); }
+};
+
+namespace varlotest {
+
+// The window of this process, created on first use (800 x 600, shown, its
+// first frame drawn), with the working directory set to the demo's folder
+// of the build tree so that "textures/..." resolves.
+VarloApplication *window();
+VarloInspector inspect();
+// Deletes the window (end of the process).
+void destroyWindow();
+
+// Runs the Qt events and Inventor sensors that are due, for a while.
+void settle(int milliseconds = 200);
+// Draws one frame now and returns its pixels (RGB, rows from the bottom).
+struct Frame {
+  int width = 0;
+  int height = 0;
+  std::vector<unsigned char> rgb;
+  // Pixels darker than the threshold in every channel.
+  int countDark(int threshold = 100) const;
+};
+Frame renderFrame();
+// Number of frames the viewer drew during the given time.
+int countRedraws(int milliseconds);
+
+// Child of the tool window (or the main window) by object name; the window
+// names repeat some children's names, so lookups are scoped.
+template <class T> T *child(QWidget *parent, const char *name)
+{
+  return parent->findChild<T *>(QString::fromLatin1(name));
+}
+QWidget *toolWindow(const char *name);
+
+// Calls a slot by name through the meta-object, as a signal would.
+void invoke(const char *slot);
+void invoke(const char *slot, int value);
+void invoke(const char *slot, bool value);
+
+// The menu item with this text in the menu (accelerator marks included).
+class QAction *menuItem(QMenu *menu, const char *text);
+
+// Answers the next file dialogs and text dialogs in order; an empty string
+// stands for "cancelled".
+void answerFileDialogs(std::vector<QString> answers);
+void answerTextDialogs(std::vector<QString> answers);
+// Captions and filters the file dialogs were opened with.
+struct DialogCall {
+  QString caption;
+  QString filter;
+  bool hasParent;
+};
+std::vector<DialogCall> &dialogCalls();
+
+// Answers the next modal message box by pressing its default button, and
+// records its caption and text.
+struct MessageBoxSeen {
+  QString caption;
+  QString text;
+  bool seen = false;
+};
+void answerNextMessageBox(MessageBoxSeen &seen);
+
+// Captures standard output while alive.
+class CaptureStdout {
+public:
+  CaptureStdout();
+  ~CaptureStdout();
+  std::string text();
+
+private:
+  int saved_ = -1;
+  std::string path_;
+  bool done_ = false;
+};
+
+// The demo's folder of the build tree (working directory of the tests).
+std::string demoDir();
+
+} // namespace varlotest
+
+#endif
