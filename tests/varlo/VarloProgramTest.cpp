@@ -1,0 +1,138 @@
+// The program itself, started as the README says (from the demo's folder of
+// the build tree) and ended with its "&Quit" shortcut.
+
+#include <gtest/gtest.h>
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/keysym.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+const char *const kTitle = "Silhouettes and Winged Edge Demo Application";
+
+// The top-level window with the title, searched below root; 0 when absent.
+Window findWindow(Display *display, Window root)
+{
+  char *name = nullptr;
+  if (XFetchName(display, root, &name) && name) {
+    const bool match = std::strcmp(name, kTitle) == 0;
+    XFree(name);
+    if (match)
+      return root;
+  }
+  Window parent, *children = nullptr;
+  unsigned count = 0;
+  Window found = 0;
+  if (XQueryTree(display, root, &root, &parent, &children, &count)) {
+    for (unsigned i = 0; i < count && !found; ++i)
+      found = findWindow(display, children[i]);
+    if (children)
+      XFree(children);
+  }
+  return found;
+}
+
+void sendKey(Display *display, Window window, KeySym key, unsigned state)
+{
+  XKeyEvent event{};
+  event.display = display;
+  event.window = window;
+  event.root = DefaultRootWindow(display);
+  event.subwindow = None;
+  event.time = CurrentTime;
+  event.same_screen = True;
+  event.state = state;
+  event.keycode = XKeysymToKeycode(display, key);
+  event.type = KeyPress;
+  XSendEvent(display, window, True, KeyPressMask, reinterpret_cast<XEvent *>(&event));
+  event.type = KeyRelease;
+  XSendEvent(display, window, True, KeyReleaseMask, reinterpret_cast<XEvent *>(&event));
+  XFlush(display);
+}
+
+bool waitForExit(pid_t pid, int seconds, int &status)
+{
+  for (int i = 0; i < seconds * 10; ++i) {
+    if (waitpid(pid, &status, WNOHANG) == pid)
+      return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  }
+  return false;
+}
+
+} // namespace
+
+TEST(VarloProgram, StartsFromItsFolderAndQuitsWithCtrlQ)
+{
+  Display *display = XOpenDisplay(nullptr);
+  if (!display)
+    GTEST_SKIP() << "no X display";
+  const std::string dir = LUMIVAR_BINARY_DIR "/examples/Varlo";
+  const std::string log = dir + "/varlo-program-test.log";
+
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (chdir(dir.c_str()) != 0)
+      _exit(126);
+    const int fd = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    dup2(fd, 1);
+    dup2(fd, 2);
+    execl("./varlo", "./varlo", static_cast<char *>(nullptr));
+    _exit(127);
+  }
+  ASSERT_GT(pid, 0);
+
+  Window window = 0;
+  for (int i = 0; i < 300 && !window; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    window = findWindow(display, DefaultRootWindow(display));
+  }
+  int status = 0;
+  if (!window) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+    XCloseDisplay(display);
+    FAIL() << "the window did not appear";
+  }
+  // Let it draw, then give it the focus (there is no window manager) and
+  // press Ctrl+Q until it goes.
+  std::this_thread::sleep_for(std::chrono::seconds(2));
+  bool exited = false;
+  for (int attempt = 0; attempt < 10 && !exited; ++attempt) {
+    XSetInputFocus(display, window, RevertToParent, CurrentTime);
+    XFlush(display);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    sendKey(display, window, XK_q, ControlMask);
+    exited = waitForExit(pid, 2, status);
+  }
+  XCloseDisplay(display);
+  if (!exited) {
+    kill(pid, SIGKILL);
+    waitpid(pid, &status, 0);
+  }
+  ASSERT_TRUE(exited) << "Ctrl+Q did not end the program";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+
+  std::ifstream in(log);
+  std::stringstream text;
+  text << in.rdbuf();
+  EXPECT_NE(text.str().find("Creating the scene ..."), std::string::npos) << text.str();
+  // Every line texture was found in textures/ below the working directory.
+  EXPECT_EQ(text.str().find("rgb"), std::string::npos) << text.str();
+  std::remove(log.c_str());
+}
