@@ -1,0 +1,227 @@
+// Opening models: from another folder, twice, missing and invalid files.
+
+#include "VarloTestSupport.h"
+
+#include "support/PdfTools.h"
+
+#include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
+#include <Inventor/SoPath.h>
+#include <Inventor/actions/SoCallbackAction.h>
+#include <Inventor/actions/SoSearchAction.h>
+#include <Inventor/nodes/SoCone.h>
+#include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoShape.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+
+#include <unistd.h>
+
+using namespace varlotest;
+
+namespace {
+
+// Two triangles in one strip (a square), optionally pulling a second file
+// in through a relative name.
+const char *const kSquare = R"(#Inventor V2.1 ascii
+Separator {
+  Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0 ] }
+  IndexedTriangleStripSet { coordIndex [ 0, 1, 2, 3, -1 ] }
+}
+)";
+
+void writeFile(const std::string &path, const std::string &text)
+{
+  std::ofstream out(path);
+  out << text;
+}
+
+std::string cwd()
+{
+  char buffer[4096];
+  return getcwd(buffer, sizeof(buffer)) ? buffer : "";
+}
+
+SoNode *namedNode(const char *name)
+{
+  SoSearchAction search;
+  search.setName(name);
+  search.setInterest(SoSearchAction::FIRST);
+  search.setSearchingAll(TRUE);
+  search.apply(inspect().root());
+  return search.getPath() ? search.getPath()->getTail() : nullptr;
+}
+
+int countOfType(SoNode *root, SoType type)
+{
+  SoSearchAction search;
+  search.setType(type);
+  search.setInterest(SoSearchAction::ALL);
+  search.setSearchingAll(TRUE);
+  search.apply(root);
+  return search.getPaths().getLength();
+}
+
+int countTriangles(SoNode *node)
+{
+  int triangles = 0;
+  SoCallbackAction action;
+  action.addTriangleCallback(
+      SoShape::getClassTypeId(),
+      [](void *data, SoCallbackAction *, const SoPrimitiveVertex *,
+         const SoPrimitiveVertex *, const SoPrimitiveVertex *) {
+        ++*static_cast<int *>(data);
+      },
+      &triangles);
+  action.apply(node);
+  return triangles;
+}
+
+} // namespace
+
+// The model is read inside its folder, so files it names relative to itself
+// are found; afterwards the working directory is the one from before.
+TEST(VarloLoad, ModelFromAnotherFolderThroughTheDialog)
+{
+  window();
+  lvtest::TempDir dir;
+  writeFile(dir.file("part.iv"), kSquare);
+  writeFile(dir.file("model.iv"),
+            "#Inventor V2.1 ascii\nSeparator { File { name \"part.iv\" } }\n");
+  const std::string before = cwd();
+
+  answerFileDialogs({QString::fromStdString(dir.file("model.iv"))});
+  CaptureStdout out;
+  menuItem(inspect().fileMenu(), "&Open Model File")->trigger();
+  const std::string printed = out.text();
+
+  EXPECT_EQ(cwd(), before);
+  ASSERT_EQ(dialogCalls().size(), 1u);
+  EXPECT_EQ(dialogCalls()[0].filter, "*.iv");
+  EXPECT_FALSE(dialogCalls()[0].hasParent);
+  EXPECT_EQ(child<QLabel>(window(), "Filename")->text().toStdString(),
+            dir.file("model.iv"));
+  EXPECT_NE(printed.find("Reading file " + dir.file("model.iv") + " ... \n"),
+            std::string::npos)
+      << printed;
+  EXPECT_NE(printed.find("Model loaded!\n"), std::string::npos) << printed;
+
+  SoNode *geometry = namedNode("GeometryNode");
+  ASSERT_NE(geometry, nullptr);
+  EXPECT_FALSE(geometry->isOfType(SoCone::getClassTypeId()));
+  EXPECT_EQ(countTriangles(geometry), 2);
+  EXPECT_EQ(countOfType(inspect().root(), SoCone::getClassTypeId()), 0);
+  EXPECT_EQ(inspect().viewer()->getSceneGraph(), inspect().root());
+}
+
+// A second load replaces the first model, not the cone; a path without a
+// folder names a file in the working directory.
+TEST(VarloLoad, SecondLoadReplacesTheFirstModel)
+{
+  window();
+  lvtest::TempDir dir;
+  writeFile(dir.file("a.iv"), kSquare);
+  const std::string before = cwd();
+  inspect().loadModel(dir.file("a.iv"));
+  SoNode *first = namedNode("GeometryNode");
+  ASSERT_NE(chdir(dir.path().c_str()), -1);
+  CaptureStdout out;
+  inspect().loadModel("a.iv");
+  const std::string printed = out.text();
+  EXPECT_EQ(chdir(before.c_str()), 0);
+  EXPECT_NE(printed.find("Model loaded!"), std::string::npos) << printed;
+  SoNode *second = namedNode("GeometryNode");
+  EXPECT_NE(second, first);
+  SoNode *parent = namedNode("GeometryParentNode");
+  ASSERT_TRUE(parent && parent->isOfType(SoGroup::getClassTypeId()));
+  EXPECT_EQ(static_cast<SoGroup *>(parent)->getNumChildren(), 1);
+  EXPECT_EQ(static_cast<SoGroup *>(parent)->getChild(0), second);
+}
+
+TEST(VarloLoad, MissingFileAndUnenterableFolder)
+{
+  window();
+  lvtest::TempDir dir;
+  const std::string before = cwd();
+  SoNode *cone = namedNode("GeometryNode");
+  {
+    CaptureStdout out;
+    inspect().loadModel(dir.file("absent.iv"));
+    const std::string printed = out.text();
+    EXPECT_NE(printed.find("Cannot load " + dir.file("absent.iv") + " ...\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_EQ(printed.find("Model loaded!"), std::string::npos);
+  }
+  EXPECT_EQ(namedNode("GeometryNode"), cone);
+  EXPECT_EQ(cwd(), before);
+
+  // The folder cannot be entered, but the file name resolves here.
+  writeFile(dir.file("here.iv"), kSquare);
+  ASSERT_EQ(chdir(dir.path().c_str()), 0);
+  {
+    CaptureStdout out;
+    inspect().loadModel("/no/such/folder/here.iv");
+    const std::string printed = out.text();
+    EXPECT_NE(printed.find("could not change to directory /no/such/folder\n"),
+              std::string::npos)
+        << printed;
+    EXPECT_NE(printed.find("Model loaded!"), std::string::npos) << printed;
+  }
+  EXPECT_EQ(cwd(), dir.path());
+  EXPECT_EQ(chdir(before.c_str()), 0);
+  EXPECT_NE(namedNode("GeometryNode"), cone);
+}
+
+TEST(VarloLoad, InvalidFileShowsTheErrorBox)
+{
+  window();
+  lvtest::TempDir dir;
+  writeFile(dir.file("notes.iv"), "these are no scene graph\n");
+  const std::string before = cwd();
+  SoNode *cone = namedNode("GeometryNode");
+  MessageBoxSeen seen;
+  answerNextMessageBox(seen);
+  inspect().loadModel(dir.file("notes.iv"));
+  ASSERT_TRUE(seen.seen);
+  EXPECT_EQ(seen.caption, "Error");
+  EXPECT_EQ(seen.text, "Wrong filename! Try again ...");
+  EXPECT_EQ(namedNode("GeometryNode"), cone);
+  EXPECT_EQ(cwd(), before);
+}
+
+// A valid header with a body that does not parse: nothing changes.
+TEST(VarloLoad, UnreadableBodyChangesNothing)
+{
+  window();
+  lvtest::TempDir dir;
+  writeFile(dir.file("broken.iv"), "#Inventor V2.1 ascii\nSeparator { Cube { width } \n");
+  const std::string before = cwd();
+  SoNode *cone = namedNode("GeometryNode");
+  CaptureStdout out;
+  inspect().loadModel(dir.file("broken.iv"));
+  const std::string printed = out.text();
+  EXPECT_EQ(printed.find("Model loaded!"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("Cannot read " + dir.file("broken.iv")), std::string::npos)
+      << printed;
+  EXPECT_EQ(namedNode("GeometryNode"), cone);
+  EXPECT_EQ(cwd(), before);
+}
+
+// Cancelling the dialog leaves everything as it was.
+TEST(VarloLoad, CancelledDialog)
+{
+  window();
+  answerFileDialogs({QString()});
+  SoNode *cone = namedNode("GeometryNode");
+  menuItem(inspect().fileMenu(), "&Open Model File")->trigger();
+  EXPECT_EQ(child<QLabel>(window(), "Filename")->text(), "(none)");
+  EXPECT_EQ(namedNode("GeometryNode"), cone);
+}
