@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -65,6 +68,12 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     result = RUN_ALL_TESTS();
     varlotest::destroyWindow();
+#if defined(__SANITIZE_ADDRESS__)
+    // Look for leaks now, while the GL driver that Qt loaded is still there:
+    // once the application closes its display the driver is unloaded and
+    // what it keeps shows up as leaks of an unknown module.
+    __lsan_do_leak_check();
+#endif
   }
   return result;
 }
