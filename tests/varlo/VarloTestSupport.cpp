@@ -6,6 +6,7 @@
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/sensors/SoNodeSensor.h>
 
 #include <QAbstractButton>
 #include <QAction>
@@ -157,12 +158,17 @@ Frame renderFrame()
   return probe.frame;
 }
 
-int countRedraws(int milliseconds)
+int countSceneChanges(int milliseconds, const std::function<void()> &during)
 {
-  window();
-  const int before = probe.frames;
+  int changes = 0;
+  SoNodeSensor sensor([](void *data, SoSensor *) { ++*static_cast<int *>(data); },
+                      &changes);
+  sensor.setPriority(0);
+  sensor.attach(inspect().root());
+  if (during)
+    during();
   settle(milliseconds);
-  return probe.frames - before;
+  return changes;
 }
 
 QWidget *toolWindow(const char *name)

@@ -64,8 +64,9 @@ struct Frame {
   int countDark(int threshold = 100) const;
 };
 Frame renderFrame();
-// Number of frames the viewer drew during the given time.
-int countRedraws(int milliseconds);
+// Number of change notifications of the scene (each schedules a redraw)
+// while `during` runs and then during the given time.
+int countSceneChanges(int milliseconds, const std::function<void()> &during = {});
 
 // Child of the tool window (or the main window) by object name; the window
 // names repeat some children's names, so lookups are scoped.

@@ -334,17 +334,23 @@ TEST(VarloWindow, AboutBox)
       "2.1. Also provides vector\ngraphic export to PDF."));
 }
 
-// Once the first frames are drawn, an idle window draws nothing more.
+// Once the first frames are drawn, an idle window changes nothing in its
+// scene, so the viewer schedules no redraw. (Frames themselves are not
+// counted: other test windows on the display cause exposes.)
 TEST(VarloWindow, DoesNotRedrawWhenIdle)
 {
   window();
-  // Start-up draws a few frames (mapping, viewAll, the first rate report);
-  // a window that keeps redrawing never gets a quiet second.
   int quietAfter = 0;
-  while (countRedraws(1000) > 0 && quietAfter < 15)
+  while (countSceneChanges(1000) > 0 && quietAfter < 15)
     ++quietAfter;
   EXPECT_LT(quietAfter, 15);
-  EXPECT_EQ(countRedraws(2000), 0);
+  EXPECT_EQ(countSceneChanges(2000), 0);
+  // Drawing frames changes nothing either.
+  EXPECT_EQ(countSceneChanges(500, [] {
+              renderFrame();
+              renderFrame();
+            }),
+            0);
 }
 
 // "&Quit" closes the window, which ends the main loop.
