@@ -1,5 +1,6 @@
 #include <Lumivar/Lumivar.h>
 
+#include <Lumivar/lines/SoLineOutput.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 #include <Lumivar/stroke/SoLineModifier.h>
 #include <Lumivar/stroke/SoStrokeElement.h>
@@ -82,7 +83,7 @@ void Lumivar::init()
   // 57 SoLinePurifier
   // 58 SoLineConcatenator
   // 59 SoLineHiddenLineRemover
-  // 60 SoLineOutput
+  initOnce<SoLineOutput>(); // 60
   // 61 SoLineEraser
   // 62 SoLineManager
   // 63 SoLineParameterization
