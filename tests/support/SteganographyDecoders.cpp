@@ -55,15 +55,22 @@ StegoPolylines readTextPolylines(const std::string &text)
   return result;
 }
 
+std::string pdfPageContent(const std::string &expandedPdf)
+{
+  const size_t marker = expandedPdf.find("%% Contents for page 1");
+  if (marker == std::string::npos)
+    return {};
+  const size_t begin = expandedPdf.find("stream\n", marker);
+  const size_t end = expandedPdf.find("endstream", begin);
+  if (begin == std::string::npos || end == std::string::npos)
+    return {};
+  return expandedPdf.substr(begin + 7, end - begin - 7);
+}
+
 std::vector<PdfStroke> readPdfStrokes(const std::string &expandedPdf)
 {
   std::vector<PdfStroke> strokes;
-  const size_t marker = expandedPdf.find("%% Contents for page 1");
-  const size_t begin = expandedPdf.find("stream\n", marker);
-  const size_t end = expandedPdf.find("endstream", begin);
-  if (marker == std::string::npos || begin == std::string::npos || end == std::string::npos)
-    return strokes;
-  std::istringstream content(expandedPdf.substr(begin + 7, end - begin - 7));
+  std::istringstream content(pdfPageContent(expandedPdf));
 
   PdfStroke current;
   std::vector<double> operands;

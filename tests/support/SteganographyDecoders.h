@@ -29,6 +29,9 @@ struct PdfStroke {
 // Polylines of a text point list: one "x y" line per point, an empty line
 // after each polyline.
 StegoPolylines readTextPolylines(const std::string &text);
+// The content stream of the first page of a file as qpdfExpand gives it;
+// empty when there is none.
+std::string pdfPageContent(const std::string &expandedPdf);
 // The stroked paths of the first page of a file as qpdfExpand gives it
 // (content streams decompressed). Understands w, RG, m, l, S and ignores
 // other operators.
