@@ -183,6 +183,8 @@ TEST_F(SoLineOutputTest, PageSizes)
       {"tall", rectangle(0.8f, 1.6f), "299 x 590 pts", nullptr},
       {"horizontal", {{{-0.5f, 0.2f, 0}, {0.5f, 0.2f, 0}}, {0, 1, -1}}, "590 x 8 pts",
        "the lines have no height"},
+      {"vertical", {{{0.1f, -0.5f, 0}, {0.1f, 0.2f, 0}}, {0, 1, -1}}, "8 x 590 pts",
+       "the lines have no width"},
       {"point", {{{0.3f, 0.2f, 0}}, {0, -1}}, "590 x 590 pts", "the lines have no extent"},
       {"empty", {{}, {}}, "590 x 590 pts", "SoLineOutput: no lines to write"},
   };

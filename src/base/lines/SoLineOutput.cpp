@@ -320,9 +320,13 @@ SbVec2f SoLineOutput::placeOnPage(StegoPolylines &polylines)
     else
       page[1] = smallerSide(dy);
   }
-  if (dx == 0.0f || dy == 0.0f)
-    std::printf("SoLineOutput: the lines have no %s, they are placed unscaled along it\n",
-                extent == 0.0f ? "extent" : dx == 0.0f ? "width" : "height");
+  if (extent == 0.0f)
+    std::printf("SoLineOutput: the lines have no extent, they are drawn at the page's "
+                "lower-left margin\n");
+  else if (dx == 0.0f)
+    std::printf("SoLineOutput: the lines have no width, the page is two margins wide\n");
+  else if (dy == 0.0f)
+    std::printf("SoLineOutput: the lines have no height, the page is two margins high\n");
 
   const double scale = extent > 0.0f ? drawingSize / extent : 0.0;
   for (StegoPolyline &polyline : polylines)
