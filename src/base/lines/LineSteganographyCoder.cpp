@@ -48,6 +48,18 @@ private:
   int bit_ = 0;
 };
 
+// One output polyline per segment of the polylines, in order, made from
+// the segment's start and end point.
+template <class PerSegment>
+StegoPolylines perSegment(const StegoPolylines &polylines, PerSegment make)
+{
+  StegoPolylines result;
+  for (const StegoPolyline &line : polylines)
+    for (size_t j = 0; j + 1 < line.size(); ++j)
+      result.push_back(make(line[j], line[j + 1]));
+  return result;
+}
+
 } // namespace
 
 LineSteganographyCoder::LineSteganographyCoder(const StegoPolylines &polylines)
@@ -113,25 +125,20 @@ StegoPoint LineSteganographyCoder::rotatedOffset(const StegoPoint &p, const Steg
 StegoPolylines LineSteganographyCoder::splitSegments() const
 {
   const double t = tolerance;
-  StegoPolylines result;
-  for (const StegoPolyline &line : polylines_) {
-    for (size_t j = 0; j + 1 < line.size(); ++j) {
-      const StegoPoint &end = line[j + 1];
-      StegoPolyline out{line[j]};
-      const double length = distance(line[j], end);
-      // A non-finite length or tolerance would never finish the loop.
-      if (t > 0.0 && std::isfinite(length) && length - 1.5 * t >= 0.0) {
-        double s = 0.0;
-        do {
-          out.push_back(pointAtDistance(out.back(), end, t));
-          s += t;
-        } while (!(s > length - 1.5 * t));
-      }
-      out.push_back(end);
-      result.push_back(std::move(out));
+  return perSegment(polylines_, [t](const StegoPoint &start, const StegoPoint &end) {
+    StegoPolyline out{start};
+    const double length = distance(start, end);
+    // A non-finite length or tolerance would never finish the loop.
+    if (t > 0.0 && std::isfinite(length) && length - 1.5 * t >= 0.0) {
+      double s = 0.0;
+      do {
+        out.push_back(pointAtDistance(out.back(), end, t));
+        s += t;
+      } while (!(s > length - 1.5 * t));
     }
-  }
-  return result;
+    out.push_back(end);
+    return out;
+  });
 }
 
 StegoPolylines LineSteganographyCoder::encodeRatio(const std::string &message, float tol)
@@ -200,33 +207,28 @@ StegoPolylines LineSteganographyCoder::encodeLength(const std::string &message, 
     return polylines_;
   const double t = tolerance;
   BitSource bits(message);
-  StegoPolylines result;
-  for (const StegoPolyline &line : polylines_) {
-    for (size_t j = 0; j + 1 < line.size(); ++j) {
-      const StegoPoint &end = line[j + 1];
-      StegoPolyline out{line[j]};
-      const double length = distance(line[j], end);
-      double s = 0.0;
-      // One step per round; a pending bit or byte end that does not fit
-      // waits behind filler steps, on this segment or the next.
-      while (t > 0.0 && std::isfinite(length) && s <= length - t / 8.0) {
-        const int b = bits.peek();
-        double step = b <= 7 ? (b + 1) / 8.0 * t : 1.125 * t;
-        if (length - step >= s) {
-          if (b <= 7)
-            bits.takeBit(b);
-          else
-            bits.endByte();
-        } else {
-          step = t / 32.0;
-        }
-        out.push_back(pointAtDistance(out.back(), end, step));
-        s += step;
+  return perSegment(polylines_, [t, &bits](const StegoPoint &start, const StegoPoint &end) {
+    StegoPolyline out{start};
+    const double length = distance(start, end);
+    double s = 0.0;
+    // One step per round; a pending bit or byte end that does not fit
+    // waits behind filler steps, on this segment or the next.
+    while (t > 0.0 && std::isfinite(length) && s <= length - t / 8.0) {
+      const int b = bits.peek();
+      double step = b <= 7 ? (b + 1) / 8.0 * t : 1.125 * t;
+      if (length - step >= s) {
+        if (b <= 7)
+          bits.takeBit(b);
+        else
+          bits.endByte();
+      } else {
+        step = t / 32.0;
       }
-      result.push_back(std::move(out));
+      out.push_back(pointAtDistance(out.back(), end, step));
+      s += step;
     }
-  }
-  return result;
+    return out;
+  });
 }
 
 StegoPolylines LineSteganographyCoder::encodeColor(const std::string &message, float tol,
