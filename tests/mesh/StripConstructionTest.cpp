@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <set>
 #include <string>
 
@@ -189,6 +190,30 @@ TEST_F(StripConstruction, CubeVertexNormalsAreMeansOfTheirTriangles)
     // Outward: the cube's centre is (0.5, 0.5, 0.5).
     EXPECT_GT(v.normal.dot(v.position - SbVec3f(0.5f, 0.5f, 0.5f)), 0.0f);
   }
+}
+
+// A Moebius band cannot be oriented: the flood meets itself turned over at
+// one rung, whose two edges run the same way and must stay apart.
+TEST_F(StripConstruction, NonOrientableSeamStaysOpen)
+{
+  const int n = 12;
+  StripSet band;
+  for (int i = 0; i < n; ++i) {
+    const float u = float(2 * M_PI * i / n), twist = u / 2;
+    const SbVec3f centre(std::cos(u), std::sin(u), 0);
+    const SbVec3f across = SbVec3f(std::cos(u), std::sin(u), 0) * std::cos(twist) * 0.3f +
+                           SbVec3f(0, 0, 0.3f) * std::sin(twist);
+    band.points.push_back(centre + across); // 2i
+    band.points.push_back(centre - across); // 2i + 1
+  }
+  for (int i = 0; i + 1 < n; ++i)
+    band.strips.push_back({2 * i, 2 * i + 1, 2 * i + 2, 2 * i + 3});
+  band.strips.push_back({2 * n - 2, 2 * n - 1, 1, 0}); // the half turn
+  auto mesh = lvtest::buildMesh({band});
+  const WingedEdgeObject &object = mesh->objects.front();
+  EXPECT_EQ(object.faces.size(), size_t(2 * n));
+  EXPECT_EQ(object.edges.size(), size_t(4 * n + 1));
+  EXPECT_TRUE(lvtest::meshIsSound(*mesh));
 }
 
 // Indices and lengths that do not fit the arrays build what is valid and
