@@ -83,6 +83,7 @@ WEFace *WingedEdgeObject::addTriangle(const WECorner c[3], int shared, WEFace *l
     if (corners[k])
       continue;
     WEVertex *v = addVertex();
+    v->edges.reserve(4);
     v->index = c[k].index;
     v->position = c[k].position;
     v->normal = c[k].normal;

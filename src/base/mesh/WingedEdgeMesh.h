@@ -4,8 +4,8 @@
 // The library's polygon mesh: a list of connected parts (WingedEdgeObject),
 // each a winged-edge structure of vertex, edge and face records.
 //
-// Records live in std::list containers of their object, so a pointer to a
-// record stays valid while the record stays in its list (also when other
+// Records live in list containers of their object (std::list with a pooled
+// node allocator, NodePool.h), so a pointer to a record stays valid while the record stays in its list (also when other
 // records are added or removed). The object owns its records, the mesh owns
 // its objects; records only point at each other.
 //
@@ -16,6 +16,8 @@
 // WEFace::walk runs it, bounded by the face's edge count. Border edges
 // (face2 null) have their empty-side wings closed over the hole, so the same
 // rule with a null face runs around a hole.
+
+#include <Lumivar/mesh/NodePool.h>
 
 #include <Inventor/SbLinear.h>
 
@@ -53,7 +55,7 @@ struct WEVertex {
 
 private:
   friend class WingedEdgeObject;
-  std::list<WEVertex>::iterator self_;
+  lmesh::RecordList<WEVertex>::iterator self_;
 };
 
 struct WEEdge {
@@ -108,7 +110,7 @@ struct WEEdge {
 
 private:
   friend class WingedEdgeObject;
-  std::list<WEEdge>::iterator self_;
+  lmesh::RecordList<WEEdge>::iterator self_;
 };
 
 struct WEFace {
@@ -130,7 +132,7 @@ struct WEFace {
 
 private:
   friend class WingedEdgeObject;
-  std::list<WEFace>::iterator self_;
+  lmesh::RecordList<WEFace>::iterator self_;
 };
 
 // One corner of a triangle handed to WingedEdgeObject::addTriangle.
@@ -146,9 +148,9 @@ public:
   int numEdges = 0;
   int numFaces = 0;
   int objectId = 0;
-  std::list<WEVertex> vertices;
-  std::list<WEEdge> edges;
-  std::list<WEFace> faces;
+  lmesh::RecordList<WEVertex> vertices;
+  lmesh::RecordList<WEEdge> edges;
+  lmesh::RecordList<WEFace> faces;
 
   WingedEdgeObject() = default;
   WingedEdgeObject(const WingedEdgeObject &) = delete; // records point at each other
@@ -238,7 +240,7 @@ public:
   // A CurvatureMode value (SoGenerateWingedEdge::CurvatureMode).
   enum { DEFAULT_CURVATURE_MODE = 1 };
 
-  std::list<WingedEdgeObject> objects;
+  lmesh::RecordList<WingedEdgeObject> objects;
 
   // Draws the stamp from the process-wide mesh counter and registers the
   // mesh as alive.

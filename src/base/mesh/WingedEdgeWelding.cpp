@@ -44,7 +44,7 @@ namespace {
 // axis are capped so that the 64-bit key cannot overflow.
 class WeldGrid {
 public:
-  WeldGrid(const std::list<WEVertex> &vertices, double d)
+  WeldGrid(const lmesh::RecordList<WEVertex> &vertices, double d)
   {
     SbVec3f lo = vertices.front().position, hi = lo;
     for (const WEVertex &v : vertices)
