@@ -23,6 +23,21 @@
 
 namespace {
 
+const char kTriangle[] = "IndexedTriangleStripSet { coordIndex [0, 1, 2, -1] }";
+
+// Object ids 0 .. N-1 with the given numbers of faces, and a sound mesh.
+void expectFaces(const WingedEdgeMesh &mesh, const std::vector<int> &faces)
+{
+  ASSERT_EQ(mesh.getNumObjects(), int(faces.size()));
+  int k = 0;
+  for (const WingedEdgeObject &object : mesh.objects) {
+    EXPECT_EQ(object.objectId, k);
+    EXPECT_EQ(int(object.faces.size()), faces[size_t(k)]) << "object " << k;
+    ++k;
+  }
+  EXPECT_TRUE(lvtest::meshIsSound(mesh));
+}
+
 class GenerateWingedEdge : public ::testing::Test {
 protected:
   void SetUp() override { lvtest::initLibrary(); }
@@ -48,6 +63,13 @@ protected:
                                       : nullptr;
   }
 
+  // A generator with the given fields over one triangle.
+  SoGenerateWingedEdge *loadTriangle(const std::string &fields)
+  {
+    return load("SoGenerateWingedEdge { " + fields +
+                " Coordinate3 { point [0 0 0, 1 0 0, 0 1 0] } " + kTriangle + " }");
+  }
+
   static void settle() { SoDB::getSensorManager()->processDelayQueue(TRUE); }
 
   // The mesh the generator publishes, as the nodes after it see it.
@@ -69,8 +91,6 @@ protected:
   SoSeparator *root = nullptr;
 };
 
-const char kTwoTriangles[] = "IndexedTriangleStripSet { coordIndex [0, 1, 2, -1] }";
-
 SbVec3f firstPosition(const WingedEdgeObject &object)
 {
   return object.vertices.front().position;
@@ -80,17 +100,14 @@ TEST_F(GenerateWingedEdge, EachStripSetTakesItsCoordinateNode)
 {
   ASSERT_TRUE(load(std::string("SoGenerateWingedEdge {"
                                "  Separator { Coordinate3 { point [0 0 0, 1 0 0, 0 1 0] } ") +
-                   kTwoTriangles + " }"
+                   kTriangle + " }"
                    "  Separator { Coordinate3 { point [5 0 0, 6 0 0, 5 1 0] } " +
-                   kTwoTriangles + " } }"));
+                   kTriangle + " } }"));
   WingedEdgeMesh *mesh = published();
   ASSERT_NE(mesh, nullptr);
-  ASSERT_EQ(mesh->getNumObjects(), 2);
-  EXPECT_EQ(mesh->objects.front().objectId, 0);
-  EXPECT_EQ(mesh->objects.back().objectId, 1);
+  expectFaces(*mesh, {1, 1});
   EXPECT_EQ(firstPosition(mesh->objects.front()), SbVec3f(0, 0, 0));
   EXPECT_EQ(firstPosition(mesh->objects.back()), SbVec3f(5, 0, 0));
-  EXPECT_TRUE(lvtest::meshIsSound(*mesh));
 }
 
 // One coordinate node before several strip sets applies to all of them.
@@ -103,14 +120,8 @@ TEST_F(GenerateWingedEdge, SharedCoordinateNodeServesEveryStripSet)
                    "  Separator { IndexedTriangleStripSet { coordIndex [2, 1, 3, 0] } } }"));
   WingedEdgeMesh *mesh = published();
   ASSERT_NE(mesh, nullptr);
-  ASSERT_EQ(mesh->getNumObjects(), 3);
-  int expectedFaces[] = {1, 1, 2}, k = 0;
-  for (const WingedEdgeObject &object : mesh->objects) {
-    EXPECT_EQ(object.objectId, k);
-    EXPECT_EQ(int(object.faces.size()), expectedFaces[k++]);
-  }
+  expectFaces(*mesh, {1, 1, 2});
   EXPECT_EQ(firstPosition(mesh->objects.back()), SbVec3f(0, 1, 0));
-  EXPECT_TRUE(lvtest::meshIsSound(*mesh));
 }
 
 // Normals pointing -z turn the counter-clockwise (+z) strip around; with a
@@ -157,10 +168,7 @@ TEST_F(GenerateWingedEdge, CoordIndexIsCutIntoStripsAtMinusOne)
 
 TEST_F(GenerateWingedEdge, DoBuildOffPublishesAnEmptyMeshOnlyWithChildren)
 {
-  SoGenerateWingedEdge *generator =
-      load(std::string("SoGenerateWingedEdge { doBuildWingedEdge FALSE "
-                       "Coordinate3 { point [0 0 0, 1 0 0, 0 1 0] } ") +
-           kTwoTriangles + " }");
+  SoGenerateWingedEdge *generator = loadTriangle("doBuildWingedEdge FALSE");
   ASSERT_TRUE(generator);
   WingedEdgeMesh *mesh = published();
   ASSERT_NE(mesh, nullptr);
@@ -178,10 +186,7 @@ TEST_F(GenerateWingedEdge, DoBuildOffPublishesAnEmptyMeshOnlyWithChildren)
 // copies the curvature settings into it.
 TEST_F(GenerateWingedEdge, ChangesRegenerateUnderANewStamp)
 {
-  SoGenerateWingedEdge *generator =
-      load(std::string("SoGenerateWingedEdge { threshold 0.25 "
-                       "Coordinate3 { point [0 0 0, 1 0 0, 0 1 0] } ") +
-           kTwoTriangles + " }");
+  SoGenerateWingedEdge *generator = loadTriangle("threshold 0.25");
   ASSERT_TRUE(generator);
   WingedEdgeMesh *mesh = published();
   ASSERT_NE(mesh, nullptr);
@@ -217,14 +222,7 @@ TEST_F(GenerateWingedEdge, VertexPropertyAndMissingCoordinates)
                    "                                     normal [0 0 1] } } }"));
   WingedEdgeMesh *mesh = published();
   ASSERT_NE(mesh, nullptr);
-  ASSERT_EQ(mesh->getNumObjects(), 3);
-  const int faces[] = {1, 0, 1};
-  int k = 0;
-  for (const WingedEdgeObject &object : mesh->objects) {
-    EXPECT_EQ(object.objectId, k);
-    EXPECT_EQ(int(object.faces.size()), faces[k++]);
-  }
-  EXPECT_TRUE(lvtest::meshIsSound(*mesh));
+  expectFaces(*mesh, {1, 0, 1});
 }
 
 // Indices out of range, negative, or missing build what is valid; nothing
@@ -244,12 +242,7 @@ TEST_F(GenerateWingedEdge, MalformedSceneFileBuildsWhatIsValid)
                    "}"));
   WingedEdgeMesh *mesh = published();
   ASSERT_NE(mesh, nullptr);
-  ASSERT_EQ(mesh->getNumObjects(), 5);
-  const int faces[] = {2, 0, 0, 0, 1};
-  int k = 0;
-  for (const WingedEdgeObject &object : mesh->objects)
-    EXPECT_EQ(int(object.faces.size()), faces[k++]);
-  EXPECT_TRUE(lvtest::meshIsSound(*mesh));
+  expectFaces(*mesh, {2, 0, 0, 0, 1});
 }
 
 // The demo's sample models, as written at build time.

@@ -87,13 +87,8 @@ TEST_P(StripInputs, BuildsTheExpectedSoundObject)
     EXPECT_EQ(triangles(object, c.input), c.expectedTriangles);
   }
   EXPECT_TRUE(lvtest::meshIsSound(*mesh));
+  EXPECT_TRUE(lvtest::flagsAreClear(*mesh));
   EXPECT_EQ(mesh->getNumFaces(), int(c.faces));
-  for (const WEVertex &v : object.vertices)
-    EXPECT_EQ(v.flags, 0);
-  for (const WEEdge &e : object.edges)
-    EXPECT_EQ(e.flags, 0);
-  for (const WEFace &f : object.faces)
-    EXPECT_EQ(f.flags, 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -263,15 +263,9 @@ TEST_F(WingedEdgeRecords, FlagsAndObjectIdsArePlainPasses)
   cube.clearVertexFlagBits(1);
   EXPECT_EQ(cube.edges.front().flags, int(WEEdge::SHARP));
   EXPECT_EQ(cube.vertices.front().flags, int(WEVertex::ON_SHARP_EDGE));
+  EXPECT_FALSE(lvtest::flagsAreClear(*mesh));
   mesh->clearFlags();
-  for (const WingedEdgeObject &object : mesh->objects) {
-    for (const WEVertex &v : object.vertices)
-      EXPECT_EQ(v.flags, 0);
-    for (const WEEdge &e : object.edges)
-      EXPECT_EQ(e.flags, 0);
-    for (const WEFace &f : object.faces)
-      EXPECT_EQ(f.flags, 0);
-  }
+  EXPECT_TRUE(lvtest::flagsAreClear(*mesh));
   cube.objectId = 7;
   cube.setObjectId();
   EXPECT_TRUE(lvtest::objectIsSound(cube));

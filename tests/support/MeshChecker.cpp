@@ -269,4 +269,23 @@ std::vector<std::string> meshProblems(const WingedEdgeMesh &mesh, const MeshChec
   return toAssertion(meshProblems(mesh, check));
 }
 
+::testing::AssertionResult flagsAreClear(const WingedEdgeMesh &mesh)
+{
+  std::vector<std::string> problems;
+  for (const WingedEdgeObject &o : mesh.objects) {
+    auto flagged = [&](const char *kind, int index, int flags) {
+      if (flags)
+        problems.push_back("object " + std::to_string(o.objectId) + ": " + kind + ' ' +
+                           std::to_string(index) + " has flags " + std::to_string(flags));
+    };
+    for (const WEVertex &v : o.vertices)
+      flagged("vertex", v.index, v.flags);
+    for (const WEEdge &e : o.edges)
+      flagged("edge", e.index, e.flags);
+    for (const WEFace &f : o.faces)
+      flagged("face", f.index, f.flags);
+  }
+  return toAssertion(problems);
+}
+
 } // namespace lvtest

@@ -44,6 +44,10 @@ std::vector<std::string> meshProblems(const WingedEdgeMesh &mesh,
 ::testing::AssertionResult meshIsSound(const WingedEdgeMesh &mesh,
                                        const MeshCheck &check = MeshCheck());
 
+// Every vertex, edge and face flag is 0 (as after building, and after the
+// modification node's pipeline).
+::testing::AssertionResult flagsAreClear(const WingedEdgeMesh &mesh);
+
 } // namespace lvtest
 
 #endif

@@ -54,31 +54,36 @@ std::vector<WEVertex *> WEFace::corners() const
 // ---------------------------------------------------------------------------
 // Object: records, numbering, normals, flags
 
+namespace {
+
+// Appends a copy of the record with index := count, and remembers its list
+// position for constant-time removal.
+template <class T>
+T *append(lmesh::RecordList<T> &list, const T &record, int &count,
+          typename lmesh::RecordList<T>::iterator T::*self)
+{
+  list.push_back(record);
+  T *added = &list.back();
+  added->*self = std::prev(list.end());
+  added->index = count++;
+  return added;
+}
+
+} // namespace
+
 WEVertex *WingedEdgeObject::addVertex(const WEVertex &record)
 {
-  vertices.push_back(record);
-  WEVertex *v = &vertices.back();
-  v->self_ = std::prev(vertices.end());
-  v->index = numVertices++;
-  return v;
+  return append(vertices, record, numVertices, &WEVertex::self_);
 }
 
 WEEdge *WingedEdgeObject::addEdge(const WEEdge &record)
 {
-  edges.push_back(record);
-  WEEdge *e = &edges.back();
-  e->self_ = std::prev(edges.end());
-  e->index = numEdges++;
-  return e;
+  return append(edges, record, numEdges, &WEEdge::self_);
 }
 
 WEFace *WingedEdgeObject::addFace(const WEFace &record)
 {
-  faces.push_back(record);
-  WEFace *f = &faces.back();
-  f->self_ = std::prev(faces.end());
-  f->index = numFaces++;
-  return f;
+  return append(faces, record, numFaces, &WEFace::self_);
 }
 
 void WingedEdgeObject::removeVertex(WEVertex *v)
@@ -103,28 +108,33 @@ void WingedEdgeObject::renumber()
   renumberFaces();
 }
 
-void WingedEdgeObject::renumberVertices()
+namespace {
+
+// index := list position, count := list length.
+template <class List>
+void renumberList(List &list, int &count)
 {
   int i = 0;
-  for (WEVertex &v : vertices)
-    v.index = i++;
-  numVertices = i;
+  for (auto &record : list)
+    record.index = i++;
+  count = i;
+}
+
+} // namespace
+
+void WingedEdgeObject::renumberVertices()
+{
+  renumberList(vertices, numVertices);
 }
 
 void WingedEdgeObject::renumberEdges()
 {
-  int i = 0;
-  for (WEEdge &e : edges)
-    e.index = i++;
-  numEdges = i;
+  renumberList(edges, numEdges);
 }
 
 void WingedEdgeObject::renumberFaces()
 {
-  int i = 0;
-  for (WEFace &f : faces)
-    f.index = i++;
-  numFaces = i;
+  renumberList(faces, numFaces);
 }
 
 void WingedEdgeObject::computeFaceNormals()
