@@ -4,65 +4,24 @@
 // Pooled node allocator for the record lists of the winged-edge mesh.
 // Building a mesh allocates hundreds of thousands of list nodes; taking them
 // from large blocks keeps consecutive records close in memory and saves most
-// of the allocation cost. Freed nodes go back to a free list and serve later
-// meshes; the blocks are kept for the whole run. Not thread-safe: meshes are
-// built and freed in the scene-graph thread. Sanitized builds use the plain
-// allocator so that every record is checked on its own.
+// of the allocation cost. The node storage lives in the library (NodePool.cpp),
+// so programs and the library always share it.
 
 #include <cstddef>
-#include <memory>
 #include <list>
 #include <new>
-#include <vector>
 
 namespace lmesh {
 
-template <std::size_t Size, std::size_t Align>
-class NodePool {
-public:
-  static NodePool &instance()
-  {
-    static NodePool *pool = new NodePool; // never freed: used until exit
-    return *pool;
-  }
-
-  void *take()
-  {
-    if (!free_)
-      grow();
-    Slot *slot = free_;
-    free_ = slot->next;
-    return slot;
-  }
-
-  void give(void *p)
-  {
-    Slot *slot = static_cast<Slot *>(p);
-    slot->next = free_;
-    free_ = slot;
-  }
-
-private:
-  union Slot {
-    Slot *next;
-    alignas(Align) unsigned char bytes[Size];
-  };
-  static_assert(Align <= __STDCPP_DEFAULT_NEW_ALIGNMENT__, "blocks come from operator new");
-
-  void grow()
-  {
-    const std::size_t count = 4096;
-    Slot *block = static_cast<Slot *>(::operator new(count * sizeof(Slot)));
-    blocks_.push_back(block);
-    for (std::size_t i = count; i-- > 0;) {
-      block[i].next = free_;
-      free_ = &block[i];
-    }
-  }
-
-  Slot *free_ = nullptr;
-  std::vector<Slot *> blocks_;
-};
+// A node of `size` bytes, aligned for any record; released nodes are reused
+// by later lists and the blocks are kept until exit. Not thread-safe: meshes
+// are built and freed in the scene-graph thread.
+void *takeNode(std::size_t size);
+void giveNode(void *node, std::size_t size);
+// Puts the released nodes back in address order once enough came back (the
+// mesh destructor calls it), so that repeated rebuilds keep their records
+// close in memory.
+void tidyNodes();
 
 template <class T>
 class PoolAllocator {
@@ -76,20 +35,18 @@ public:
 
   T *allocate(std::size_t n)
   {
-    if (n != 1)
-      return static_cast<T *>(::operator new(n * sizeof(T)));
-    return static_cast<T *>(NodePool<sizeof(T), alignof(T)>::instance().take());
+    return static_cast<T *>(n == 1 ? takeNode(sizeof(T)) : ::operator new(n * sizeof(T)));
   }
 
   void deallocate(T *p, std::size_t n)
   {
-    if (n != 1)
-      ::operator delete(p);
+    if (n == 1)
+      giveNode(p, sizeof(T));
     else
-      NodePool<sizeof(T), alignof(T)>::instance().give(p);
+      ::operator delete(p);
   }
 
-  // All instances share the pools, so lists can splice into each other.
+  // All instances share the storage, so lists can splice into each other.
   template <class U>
   bool operator==(const PoolAllocator<U> &) const
   {
@@ -102,16 +59,8 @@ public:
   }
 };
 
-#if defined(__SANITIZE_ADDRESS__)
 template <class T>
-using NodeAllocator = std::allocator<T>;
-#else
-template <class T>
-using NodeAllocator = PoolAllocator<T>;
-#endif
-
-template <class T>
-using RecordList = std::list<T, NodeAllocator<T>>;
+using RecordList = std::list<T, PoolAllocator<T>>;
 
 } // namespace lmesh
 

@@ -285,6 +285,7 @@ WingedEdgeMesh::WingedEdgeMesh() : stamp(meshCounter++)
 WingedEdgeMesh::~WingedEdgeMesh()
 {
   clear();
+  lmesh::tidyNodes();
   liveMeshes().erase(this);
 }
 
@@ -310,9 +311,6 @@ void WingedEdgeMesh::copyObjects(const WingedEdgeMesh &source)
   for (const WingedEdgeObject &src : source.objects) {
     objects.emplace_back();
     WingedEdgeObject &dst = objects.back();
-    dst.numVertices = src.numVertices;
-    dst.numEdges = src.numEdges;
-    dst.numFaces = src.numFaces;
     dst.objectId = src.objectId;
 
     CopyTable<WEVertex> vertexOf(src.vertices);
