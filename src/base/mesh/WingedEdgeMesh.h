@@ -5,9 +5,10 @@
 // each a winged-edge structure of vertex, edge and face records.
 //
 // Records live in list containers of their object (std::list with a pooled
-// node allocator, NodePool.h), so a pointer to a record stays valid while the record stays in its list (also when other
-// records are added or removed). The object owns its records, the mesh owns
-// its objects; records only point at each other.
+// node allocator, NodePool.h), so a pointer to a record stays valid while the
+// record stays in its list, also when other records are added or removed.
+// The object owns its records, the mesh owns its objects; records only point
+// at each other.
 //
 // Face walk (the rule every consumer uses): start at face.edges[0]. At an edge
 // e, if e.face1 is the face, the corner is e.vertex1 and the walk goes on at
@@ -230,7 +231,6 @@ public:
   static SbVec3f meanFaceNormal(const WEVertex &v);
 
 private:
-  friend class WingedEdgeMesh;
   void orientFrom(WEFace *seed, bool flip, const std::vector<WEEdge *> &twin);
   void closeHole(WEEdge *e, WEVertex *v);
 };
