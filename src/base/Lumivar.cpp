@@ -1,5 +1,8 @@
 #include <Lumivar/Lumivar.h>
 
+#include <Lumivar/lines/SoLineOutput.h>
+#include <Lumivar/mesh/SoGenerateWingedEdge.h>
+#include <Lumivar/mesh/SoWingedEdgeElement.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 #include <Lumivar/stroke/SoLineModifier.h>
 #include <Lumivar/stroke/SoStrokeElement.h>
@@ -23,7 +26,7 @@ void Lumivar::init()
 {
   // The registration order. Rows whose classes are not in the library yet
   // are kept as comments so that each lands in its place.
-  // 1 SoWingedEdgeElement
+  initOnce<SoWingedEdgeElement>(); // 1
   // 2 SoIlluminatedGeometryElement
   // 3 SoCurvatureElementHQ
   // 4 SoFlowFieldElementHQ
@@ -44,7 +47,7 @@ void Lumivar::init()
   // 19 SoGenerateEdges
   // 20 SoGenerateEdgesSilhouette
   // 21 SoGenerateEdgesFeatureLines
-  // 22 SoGenerateWingedEdge
+  initOnce<SoGenerateWingedEdge>(); // 22
   // 23 SoModifyWingedEdge
   // 24 SoEraser
   // 25 SoWingedEdge
@@ -82,7 +85,7 @@ void Lumivar::init()
   // 57 SoLinePurifier
   // 58 SoLineConcatenator
   // 59 SoLineHiddenLineRemover
-  // 60 SoLineOutput
+  initOnce<SoLineOutput>(); // 60
   // 61 SoLineEraser
   // 62 SoLineManager
   // 63 SoLineParameterization
