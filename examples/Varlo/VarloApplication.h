@@ -10,6 +10,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QAction;
+class QByteArray;
 
 class SoAction;
 class SoBaseColor;
@@ -142,8 +143,10 @@ private:
   void render();
   // The common part of the line and steganography exports.
   bool askPdfFileName(QString &path);
-  void armLineOutput(const QString &path, int steganoMode, bool setCompression,
-                     bool pdf);
+  // Arms the line output for the path through the textured pipeline; code
+  // is the steganography message (none for the plain exports).
+  void armLineOutput(const QString &path, bool pdf, int steganoMode,
+                     const QByteArray *code);
   void writeStringStegano(int steganoMode);
   void writeImageStegano(int steganoMode);
   void writeWingedEdge(bool vrml, const char *filter);

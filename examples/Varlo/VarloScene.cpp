@@ -1,5 +1,8 @@
 #include "VarloApplication.h"
 
+#include <Lumivar/lines/SoLineOutput.h>
+#include <Lumivar/mesh/SoGenerateWingedEdge.h>
+
 #include <Inventor/SbTime.h>
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -60,12 +63,12 @@ void VarloApplication::createScene()
   invisible->style = SoDrawStyle::INVISIBLE;
   model->addChild(invisible);
 
-  auto *geometryParent = new SoGroup;
-  geometryParent->setName("GeometryParentNode");
+  generateWingedEdgeNode = new SoGenerateWingedEdge;
+  generateWingedEdgeNode->setName("GeometryParentNode");
   auto *cone = new SoCone;
   cone->setName("GeometryNode");
-  geometryParent->addChild(cone);
-  model->addChild(geometryParent);
+  generateWingedEdgeNode->addChild(cone);
+  model->addChild(generateWingedEdgeNode);
 
   auto *filled = new SoDrawStyle;
   filled->style = SoDrawStyle::FILLED;
@@ -81,6 +84,8 @@ void VarloApplication::createScene()
   auto *textured = new SoSeparator;
   pipelineSwitch->addChild(textured);
   textured->addChild(newTexture("textures/linetest.rgb"));
+  lineOutput = new SoLineOutput;
+  textured->addChild(lineOutput);
 
   auto *coloured = new SoSeparator;
   pipelineSwitch->addChild(coloured);
@@ -213,5 +218,6 @@ void VarloApplication::updateBackground()
 
 void VarloApplication::updateWingedEdgeGeneration()
 {
+  generateWingedEdgeNode->doBuildWingedEdge = buildWingedEdge;
   resetSceneTransforms();
 }

@@ -2,6 +2,9 @@
 #include "VarloDialogs.h"
 #include "VarloImageCode.h"
 
+#include <Lumivar/lines/SoLineOutput.h>
+#include <Lumivar/mesh/SoGenerateWingedEdge.h>
+
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
@@ -274,7 +277,12 @@ void VarloApplication::changeSilhouetteAlgoPersp(int) {}
 
 void VarloApplication::changeVisualizationMode(int) {}
 
-void VarloApplication::changeCurvatureMode(int) {}
+void VarloApplication::changeCurvatureMode(int button)
+{
+  // The buttons follow the curvature modes from CURV_AVERAGE (1) on.
+  if (button >= 0 && button <= 12)
+    generateWingedEdgeNode->setCurvatureMode(button + 1);
+}
 
 bool VarloApplication::askPdfFileName(QString &path)
 {
@@ -283,13 +291,32 @@ bool VarloApplication::askPdfFileName(QString &path)
   return !path.isEmpty();
 }
 
-void VarloApplication::armLineOutput(const QString &, int, bool, bool) {}
+void VarloApplication::armLineOutput(const QString &path, bool pdf,
+                                     int steganoMode, const QByteArray *code)
+{
+  // The output node sits in the textured pipeline: select it for the next
+  // render, which writes the file, then restore the user's choice.
+  changeLineStyleMode(true);
+  if (pdf && !code)
+    lineOutput->compression = TRUE;
+  lineOutput->filename = QFile::encodeName(path).constData();
+  lineOutput->steganoMode = steganoMode;
+  if (code)
+    lineOutput->setCode(std::string(code->constData(), code->size()));
+  if (pdf) {
+    lineOutput->lineWidth = static_cast<float>(exportLineWidth * 0.4);
+    lineOutput->writePDF();
+  } else {
+    lineOutput->writeTXT();
+  }
+  changeLineStyleMode(lineStylesCheck->isChecked());
+}
 
 void VarloApplication::writeLinesToPDFFile()
 {
   QString path;
   if (askPdfFileName(path))
-    armLineOutput(path, 0, true, true);
+    armLineOutput(path, true, SoLineOutput::NO_STEGANO, nullptr);
 }
 
 void VarloApplication::writeLinesToASCIIFile()
@@ -297,46 +324,74 @@ void VarloApplication::writeLinesToASCIIFile()
   const QString path = varloDialogs().saveFileName(
       this, "Choose a TXT file to save vector graphic to ...", "*.txt");
   if (!path.isEmpty())
-    armLineOutput(path, 0, false, false);
+    armLineOutput(path, false, SoLineOutput::NO_STEGANO, nullptr);
 }
 
-void VarloApplication::writeStringStegano(int) {}
+void VarloApplication::writeStringStegano(int steganoMode)
+{
+  QString path;
+  if (!askPdfFileName(path))
+    return;
+  bool ok = false;
+  const QString text = varloDialogs().text(
+      this, "Steganography Output to PDF ...", "Enter the steganography code:",
+      "(c) the Lumivar developers", &ok);
+  if (!ok || text.isEmpty())
+    return;
+  // The message is the bytes of the text's 8-bit form, all of them.
+  const QByteArray code = text.toLocal8Bit();
+  armLineOutput(path, true, steganoMode, &code);
+}
 
-void VarloApplication::writeImageStegano(int) {}
+void VarloApplication::writeImageStegano(int steganoMode)
+{
+  QString path;
+  if (!askPdfFileName(path))
+    return;
+  const QString imagePath = varloDialogs().openFileName(
+      this, "Choose an image that is to be encoded in the PDF file ...", "*.ppm");
+  if (imagePath.isEmpty())
+    return;
+  QImage image;
+  if (!image.load(imagePath))
+    return;
+  const QByteArray code = packImageCode(image, std::cout);
+  armLineOutput(path, true, steganoMode, &code);
+}
 
 void VarloApplication::writeStringSteganoLineWidthLinesToPDFFile()
 {
-  writeStringStegano(1);
+  writeStringStegano(SoLineOutput::STEGANO_WIDTH);
 }
 
 void VarloApplication::writeStringSteganoLineRatioToPDFFile()
 {
-  writeStringStegano(2);
+  writeStringStegano(SoLineOutput::STEGANO_RATIO);
 }
 
 void VarloApplication::writeStringSteganoAngledLinesToPDFFile()
 {
-  writeStringStegano(3);
+  writeStringStegano(SoLineOutput::STEGANO_ANGLE);
 }
 
 void VarloApplication::writeStringSteganoLineLengthToPDFFile()
 {
-  writeStringStegano(4);
+  writeStringStegano(SoLineOutput::STEGANO_LENGTH);
 }
 
 void VarloApplication::writeStringSteganoLineColorToPDFFile()
 {
-  writeStringStegano(5);
+  writeStringStegano(SoLineOutput::STEGANO_COLOR);
 }
 
 void VarloApplication::writeImageSteganoLineWidthLinesToPDFFile()
 {
-  writeImageStegano(1);
+  writeImageStegano(SoLineOutput::STEGANO_WIDTH);
 }
 
 void VarloApplication::writeImageSteganoLineRatioLinesToPDFFile()
 {
-  writeImageStegano(2);
+  writeImageStegano(SoLineOutput::STEGANO_RATIO);
 }
 
 void VarloApplication::writeWingedEdge(bool, const char *) {}

@@ -32,6 +32,8 @@ struct VarloInspector {
   VARLO_MEMBER(artifactsMenu)
   VARLO_MEMBER(baseColor)
   VARLO_MEMBER(pipelineSwitch)
+  VARLO_MEMBER(lineOutput)
+  VARLO_MEMBER(generateWingedEdgeNode)
   VARLO_MEMBER(styleTextures)
   VARLO_MEMBER(blackBackground)
   VARLO_MEMBER(buildWingedEdge)

@@ -1,0 +1,195 @@
+// The export slots: line files through the deferred write of the output
+// node, the steganography codes it is handed.
+
+#include "VarloTestSupport.h"
+
+#include "support/PdfTools.h"
+
+#include <Lumivar/lines/SoLineOutput.h>
+
+#include <Inventor/nodes/SoSwitch.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QImage>
+#include <QMenu>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace varlotest;
+
+namespace {
+
+bool exists(const std::string &path)
+{
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+SoLineOutput *output()
+{
+  return inspect().lineOutput();
+}
+
+} // namespace
+
+// In the start state the line set is empty ("Flat Shading" sends no lines):
+// the exports still write a valid file, and only at the next render.
+TEST(VarloExport, DefaultStateWritesValidEmptyFilesOnTheNextRender)
+{
+  window();
+  lvtest::TempDir dir;
+  const std::string pdf = dir.file("lines.pdf");
+  const std::string txt = dir.file("lines.txt");
+
+  answerFileDialogs({QString::fromStdString(pdf)});
+  menuItem(inspect().fileMenu(), "Write Lines to &PDF File ...")->trigger();
+  ASSERT_EQ(dialogCalls().size(), 1u);
+  EXPECT_EQ(dialogCalls()[0].caption, "Choose a PDF file to save vector graphic to ...");
+  EXPECT_EQ(dialogCalls()[0].filter, "*.pdf");
+  EXPECT_TRUE(dialogCalls()[0].hasParent);
+  EXPECT_TRUE(output()->compression.getValue());
+  EXPECT_FLOAT_EQ(output()->lineWidth.getValue(), 2.0f); // texture size 5 x 0.4
+  EXPECT_EQ(output()->steganoMode.getValue(), SoLineOutput::NO_STEGANO);
+  EXPECT_EQ(output()->filename.getValue(), SbString(pdf.c_str()));
+  EXPECT_FALSE(exists(pdf));
+  renderFrame();
+  ASSERT_TRUE(exists(pdf));
+  EXPECT_EQ(lvtest::qpdfCheck(pdf).exitCode, 0);
+
+  answerFileDialogs({QString::fromStdString(txt)});
+  menuItem(inspect().fileMenu(), "Write Lines to &TXT File ...")->trigger();
+  EXPECT_EQ(dialogCalls()[1].caption, "Choose a TXT file to save vector graphic to ...");
+  EXPECT_EQ(dialogCalls()[1].filter, "*.txt");
+  renderFrame();
+  ASSERT_TRUE(exists(txt));
+  EXPECT_EQ(lvtest::readFile(txt), "");
+}
+
+// With "Line Styles" off the coloured pipeline is shown: the armed write
+// waits until the textured pipeline is drawn again.
+TEST(VarloExport, WriteWaitsForTheTexturedPipeline)
+{
+  window();
+  lvtest::TempDir dir;
+  const std::string pdf = dir.file("later.pdf");
+  auto *lineStyles = child<QCheckBox>(toolWindow("Line Style and Texture Settings"),
+                                      "Line Styles");
+  lineStyles->setChecked(false);
+  EXPECT_EQ(inspect().pipelineSwitch()->whichChild.getValue(), 1);
+  answerFileDialogs({QString::fromStdString(pdf)});
+  invoke("writeLinesToPDFFile");
+  EXPECT_EQ(inspect().pipelineSwitch()->whichChild.getValue(), 1);
+  renderFrame();
+  EXPECT_FALSE(exists(pdf));
+  lineStyles->setChecked(true);
+  renderFrame();
+  EXPECT_TRUE(exists(pdf));
+}
+
+TEST(VarloExport, CancelledDialogsChangeNothing)
+{
+  window();
+  output()->filename = "untouched";
+  const char *exports[] = {"writeLinesToPDFFile",
+                         "writeLinesToASCIIFile",
+                         "writeStringSteganoLineWidthLinesToPDFFile",
+                         "writeImageSteganoLineRatioLinesToPDFFile"};
+  for (const char *slot : exports) {
+    answerFileDialogs({QString()});
+    invoke(slot);
+    EXPECT_EQ(output()->filename.getValue(), SbString("untouched")) << slot;
+  }
+  // A file name, then a cancelled or empty code, or no image.
+  lvtest::TempDir dir;
+  const QString pdf = QString::fromStdString(dir.file("x.pdf"));
+  answerFileDialogs({pdf});
+  answerTextDialogs({QString()});
+  invoke("writeStringSteganoLineColorToPDFFile");
+  answerFileDialogs({pdf});
+  answerTextDialogs({QString("")});
+  invoke("writeStringSteganoLineRatioToPDFFile");
+  answerFileDialogs({pdf, QString()});
+  invoke("writeImageSteganoLineWidthLinesToPDFFile");
+  answerFileDialogs({pdf, QString::fromStdString(dir.file("missing.ppm"))});
+  invoke("writeImageSteganoLineWidthLinesToPDFFile");
+  EXPECT_EQ(output()->filename.getValue(), SbString("untouched"));
+  EXPECT_EQ(output()->steganoMode.getValue(), SoLineOutput::NO_STEGANO);
+  renderFrame();
+  EXPECT_FALSE(exists(dir.file("x.pdf")));
+}
+
+// Each string slot arms its mode with the text's bytes; a plain export
+// afterwards carries no code.
+TEST(VarloExport, StringSteganographyModesAndCode)
+{
+  window();
+  lvtest::TempDir dir;
+  struct Row {
+    const char *slot;
+    int mode;
+  } rows[] = {
+      {"writeStringSteganoLineWidthLinesToPDFFile", SoLineOutput::STEGANO_WIDTH},
+      {"writeStringSteganoLineRatioToPDFFile", SoLineOutput::STEGANO_RATIO},
+      {"writeStringSteganoAngledLinesToPDFFile", SoLineOutput::STEGANO_ANGLE},
+      {"writeStringSteganoLineLengthToPDFFile", SoLineOutput::STEGANO_LENGTH},
+      {"writeStringSteganoLineColorToPDFFile", SoLineOutput::STEGANO_COLOR},
+  };
+  const QString message = QString::fromUtf8("Grüße");
+  for (const Row &row : rows) {
+    const std::string pdf = dir.file(std::string(row.slot) + ".pdf");
+    answerFileDialogs({QString::fromStdString(pdf)});
+    answerTextDialogs({message});
+    const size_t before = dialogCalls().size();
+    invoke(row.slot);
+    ASSERT_EQ(dialogCalls().size(), before + 2) << row.slot;
+    EXPECT_EQ(dialogCalls()[before + 1].caption, "Steganography Output to PDF ...");
+    EXPECT_EQ(output()->steganoMode.getValue(), row.mode) << row.slot;
+    // The code is the bytes of the 8-bit text, not its character count.
+    EXPECT_EQ(output()->getCode(), message.toLocal8Bit().toStdString()) << row.slot;
+    EXPECT_EQ(output()->codeLength.getValue(), message.toLocal8Bit().size()) << row.slot;
+    EXPECT_FLOAT_EQ(output()->lineWidth.getValue(), 2.0f);
+    renderFrame();
+    ASSERT_TRUE(exists(pdf)) << row.slot;
+    EXPECT_EQ(lvtest::qpdfCheck(pdf).exitCode, 0) << row.slot;
+  }
+  answerFileDialogs({QString::fromStdString(dir.file("plain.pdf"))});
+  invoke("writeLinesToPDFFile");
+  EXPECT_EQ(output()->steganoMode.getValue(), SoLineOutput::NO_STEGANO);
+}
+
+// The image slots hand over the packed image, zero bytes and all.
+TEST(VarloExport, ImageSteganographyHandsOverPackedBytes)
+{
+  window();
+  lvtest::TempDir dir;
+  QImage image(3, 3, QImage::Format_Grayscale8);
+  image.fill(0);
+  image.scanLine(2)[2] = 255; // the ninth pixel: bit 0 of the fourth byte
+  const std::string ppm = dir.file("code.pgm");
+  ASSERT_TRUE(image.save(QString::fromStdString(ppm), "PGM"));
+
+  struct Row {
+    const char *slot;
+    int mode;
+  } rows[] = {
+      {"writeImageSteganoLineWidthLinesToPDFFile", SoLineOutput::STEGANO_WIDTH},
+      {"writeImageSteganoLineRatioLinesToPDFFile", SoLineOutput::STEGANO_RATIO},
+  };
+  for (const Row &row : rows) {
+    answerFileDialogs({QString::fromStdString(dir.file("image.pdf")),
+                       QString::fromStdString(ppm)});
+    CaptureStdout out;
+    invoke(row.slot);
+    const std::string printed = out.text();
+    EXPECT_EQ(dialogCalls().back().caption,
+              "Choose an image that is to be encoded in the PDF file ...");
+    EXPECT_EQ(dialogCalls().back().filter, "*.ppm");
+    EXPECT_EQ(output()->steganoMode.getValue(), row.mode);
+    EXPECT_EQ(output()->getCode(), std::string("\x03\x03\x00\x01", 4));
+    EXPECT_EQ(output()->codeLength.getValue(), 4);
+    EXPECT_NE(printed.find("0 0 0 0 255 1 \n"), std::string::npos) << printed;
+  }
+}
