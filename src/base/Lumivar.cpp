@@ -1,5 +1,10 @@
 #include <Lumivar/Lumivar.h>
 
+#include <Lumivar/lines/SoDisplayStrokes.h>
+#include <Lumivar/lines/SoLineColor.h>
+#include <Lumivar/lines/SoLineHiddenLineRemover.h>
+#include <Lumivar/lines/SoLineShape.h>
+#include <Lumivar/lines/SoLineStyleFilter.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 #include <Lumivar/stroke/SoLineModifier.h>
 #include <Lumivar/stroke/SoStrokeElement.h>
@@ -68,11 +73,11 @@ void Lumivar::init()
   // 43 SoGenerateCurvatureHQ
   // 44 SoFlowFieldHQ
   // 45 SoStreamlinerHQ
-  // 46 SoDisplayStrokes
-  // 47 SoLineColor
-  // 48 SoLineStyleFilter
+  initOnce<SoDisplayStrokes>(); // 46
+  initOnce<SoLineColor>(); // 47
+  initOnce<SoLineStyleFilter>(); // 48
   initOnce<SoLineModifier>(); // 49
-  // 50 SoLineShape
+  initOnce<SoLineShape>(); // 50
   // 51 SoLineSubdivider
   // 52 SoLinePerturbator
   // 53 SoLineCoordinateOrientation
@@ -81,7 +86,7 @@ void Lumivar::init()
   // 56 SoLineTextureCoordinateGenerator
   // 57 SoLinePurifier
   // 58 SoLineConcatenator
-  // 59 SoLineHiddenLineRemover
+  initOnce<SoLineHiddenLineRemover>(); // 59
   // 60 SoLineOutput
   // 61 SoLineEraser
   // 62 SoLineManager
