@@ -1,0 +1,154 @@
+// Colouring the current stroke: one colour, or by object id or edge kind
+// from the colour table.
+
+#include "support/Traversal.h"
+
+#include <Lumivar/lines/SoLineColor.h>
+#include <Lumivar/stroke/SoGSColor.h>
+#include <Lumivar/stroke/SoGSEdgeID.h>
+#include <Lumivar/stroke/SoGSObjectID.h>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using lvtest::CameraKind;
+using Ints = std::vector<int32_t>;
+using Colors = std::vector<SbVec3f>;
+
+const SbViewportRegion kRegion(100, 100);
+const SbVec3f kNone(-1, -1, -1);
+const SbVec3f kGreen(0, 1, 0);  // the default mColor
+
+std::unique_ptr<SoStroke> fourPoints()
+{
+  return lvtest::makeStroke({{0, 0, 0}, {1, 0, 0}, {2, 0, 0}, {3, 0, 0}}, {0, 1, -1, 2, 3, -1});
+}
+
+// Applies a callback action with the node after the stroke and returns the
+// stroke's colours (empty when it has no colour attribute).
+Colors colorsAfter(SoStroke *stroke, SoLineColor *node)
+{
+  lvtest::Scene scene(CameraKind::Orthographic);
+  scene.add(new lvtest::SetStroke)->setStroke(stroke);
+  scene.add(node);
+  scene.apply(kRegion);
+  SoGSColor *color = nullptr;
+  stroke->getColorAttribute(color, nullptr, false);
+  return color ? lvtest::toVector(color->values) : Colors{};
+}
+
+// Colour by edge kind and by object id through the six-colour table (id
+// modulo 6); separators get (-1, -1, -1), lines without an object (id -2)
+// the single colour.
+TEST(LineColor, ByIdFromTheTable)
+{
+  struct Case {
+    const char *name;
+    SoLineColor::eColorChooser_ chooser;
+    bool edges;
+    Ints ids;
+    Colors expected;
+  } cases[] = {
+      {"edge kinds", SoLineColor::COLOR_EDGES_DIFFERENTLY, true, {1, 2, -1, 3, 0, -1},
+       {{0, 0, 0.5f}, {0, 0, 1}, kNone, {0.5f, 0, 0}, {0, 0, 0}, kNone}},
+      {"object ids", SoLineColor::COLOR_OBJECTS_DIFFERENTLY, false, {7, 5, -1, 12, -2, -1},
+       {{0, 0, 0.5f}, {0.5f, 0, 0.5f}, kNone, {0, 0, 0}, kGreen, kNone}},
+      {"ids shorter than the list", SoLineColor::COLOR_EDGES_DIFFERENTLY, true, {4},
+       {{1, 0, 0}, kGreen, kNone, kGreen, kGreen, kNone}},
+  };
+  for (const Case &c : cases) {
+    auto stroke = fourPoints();
+    if (c.edges)
+      lvtest::attach<SoGSEdgeID>(*stroke, c.ids);
+    else
+      lvtest::attach<SoGSObjectID>(*stroke, c.ids);
+    lvtest::initTraversal();
+    SoLineColor *node = new SoLineColor;
+    node->mColorChooser = c.chooser;
+    EXPECT_EQ(colorsAfter(stroke.get(), node), c.expected) << c.name;
+    // Attached to the stroke in place: no pass, same list.
+    EXPECT_EQ(lvtest::toVector(stroke->readList()), (Ints{0, 1, -1, 2, 3, -1})) << c.name;
+  }
+}
+
+// mSetColor colours every vertex alike, whatever the chooser says.
+TEST(LineColor, SetColorOverridesChooser)
+{
+  auto stroke = fourPoints();
+  lvtest::attach<SoGSEdgeID>(*stroke, Ints{1, 2, -1, 3, 3, -1});
+  lvtest::initTraversal();
+  SoLineColor *node = new SoLineColor;
+  node->mSetColor = TRUE;
+  node->mColor.setValue(0.25f, 0.5f, 0.75f);
+  node->mColorChooser = SoLineColor::COLOR_EDGES_DIFFERENTLY;
+  const SbVec3f c(0.25f, 0.5f, 0.75f);
+  EXPECT_EQ(colorsAfter(stroke.get(), node), (Colors{c, c, kNone, c, c, kNone}));
+}
+
+// Colours already on the stroke stay when nothing is to be coloured: the
+// chooser says everything equally without mSetColor, or the id attribute
+// to colour by is missing.
+TEST(LineColor, KeepsColoursWhenNothingToColour)
+{
+  const Colors before{{1, 1, 0}, {1, 1, 0}, kNone, {0, 1, 1}, {0, 1, 1}, kNone};
+  for (SoLineColor::eColorChooser_ chooser :
+       {SoLineColor::COLOR_EVERYTHING_EQUALLY, SoLineColor::COLOR_OBJECTS_DIFFERENTLY,
+        SoLineColor::COLOR_EDGES_DIFFERENTLY}) {
+    auto stroke = fourPoints();
+    lvtest::attach<SoGSColor>(*stroke, before);
+    lvtest::initTraversal();
+    SoLineColor *node = new SoLineColor;
+    node->mColorChooser = chooser;
+    EXPECT_EQ(colorsAfter(stroke.get(), node), before) << "chooser " << int(chooser);
+  }
+}
+
+// The eleven-colour table of the older builds: kinds 1, 2, 3 in red,
+// green, blue; object id 12 is 12 modulo 11 = 1, red.
+TEST(LineColor, ElevenColourTable)
+{
+  EXPECT_EQ(SoLineColor::sixColorTable().size(), 6u);
+  ASSERT_EQ(SoLineColor::elevenColorTable().size(), 11u);
+  struct Case {
+    SoLineColor::eColorChooser_ chooser;
+    bool edges;
+    Ints ids;
+    Colors expected;
+  } cases[] = {
+      {SoLineColor::COLOR_EDGES_DIFFERENTLY, true, {1, 2, -1, 3, 3, -1},
+       {{1, 0, 0}, {0, 1, 0}, kNone, {0, 0, 1}, {0, 0, 1}, kNone}},
+      {SoLineColor::COLOR_OBJECTS_DIFFERENTLY, false, {12, 0, -1, 10, -2, -1},
+       {{1, 0, 0}, {0.3f, 0.3f, 0.3f}, kNone, {1, 1, 0.3f}, kGreen, kNone}},
+  };
+  for (const Case &c : cases) {
+    auto stroke = fourPoints();
+    if (c.edges)
+      lvtest::attach<SoGSEdgeID>(*stroke, c.ids);
+    else
+      lvtest::attach<SoGSObjectID>(*stroke, c.ids);
+    lvtest::initTraversal();
+    SoLineColor *node = new SoLineColor;
+    node->colorTable = SoLineColor::elevenColorTable();
+    node->mColorChooser = c.chooser;
+    EXPECT_EQ(colorsAfter(stroke.get(), node), c.expected);
+  }
+}
+
+// Strokes too small are left alone.
+TEST(LineColor, TooSmallStrokes)
+{
+  auto oneCoord = lvtest::makeStroke({{0, 0, 0}}, {0, 0, -1});
+  auto shortList = lvtest::makeStroke({{0, 0, 0}, {1, 0, 0}}, {0, 1});
+  for (SoStroke *stroke : {oneCoord.get(), shortList.get()}) {
+    lvtest::initTraversal();
+    SoLineColor *node = new SoLineColor;
+    node->mSetColor = TRUE;
+    EXPECT_EQ(colorsAfter(stroke, node), Colors{});
+  }
+}
+
+} // namespace
