@@ -172,8 +172,8 @@ bool HiddenLineSearch::isVisible(int x, int y, double depth)
 double HiddenLineSearch::findTransition(const WindowPoint &start, const WindowPoint &end,
                                         double low, double high, bool lowVisible)
 {
-  const double startX = truncate(start.x), startY = truncate(start.y);
-  const double dx = truncate(end.x) - startX, dy = truncate(end.y) - startY;
+  const double startX = std::trunc(start.x), startY = std::trunc(start.y);
+  const double dx = std::trunc(end.x) - startX, dy = std::trunc(end.y) - startY;
   double a = low, b = high;
   double mid = (a + b) / 2.0;
   double ex = std::fabs(dx * (b - a) / 2.0);
