@@ -1,12 +1,15 @@
 // Colouring the current stroke: one colour, or by object id or edge kind
 // from the colour table.
 
+#include "support/GLFixture.h"
 #include "support/Traversal.h"
 
 #include <Lumivar/lines/SoLineColor.h>
 #include <Lumivar/stroke/SoGSColor.h>
 #include <Lumivar/stroke/SoGSEdgeID.h>
 #include <Lumivar/stroke/SoGSObjectID.h>
+
+#include <Inventor/nodes/SoSeparator.h>
 
 #include <gtest/gtest.h>
 
@@ -149,6 +152,34 @@ TEST(LineColor, TooSmallStrokes)
     node->mSetColor = TRUE;
     EXPECT_EQ(colorsAfter(stroke, node), Colors{});
   }
+}
+
+using LineColorRendering = lvtest::GLTest;
+
+// Under a caching separator the colours are still written every frame:
+// they follow the stroke, which changes without any field changing.
+TEST_F(LineColorRendering, ColoursEveryFrameUnderCaching)
+{
+  auto stroke = fourPoints();
+  SoGSEdgeID *kinds = lvtest::attach<SoGSEdgeID>(*stroke, Ints{1, 1, -1, 2, 2, -1});
+  lvtest::Scene scene(CameraKind::Orthographic);
+  SoSeparator *cached = scene.add(new SoSeparator);
+  cached->renderCaching = SoSeparator::ON;
+  lvtest::SetStroke *set = new lvtest::SetStroke;
+  set->setStroke(stroke.get());
+  cached->addChild(set);
+  SoLineColor *node = new SoLineColor;
+  node->mColorChooser = SoLineColor::COLOR_EDGES_DIFFERENTLY;
+  cached->addChild(node);
+  // Coin builds a cache in the second frame and replays it from the third.
+  gl->render(scene.root());
+  gl->render(scene.root());
+  kinds->values.set1Value(0, 3);
+  gl->render(scene.root());
+  SoGSColor *color = nullptr;
+  stroke->getColorAttribute(color, nullptr, false);
+  ASSERT_NE(color, nullptr);
+  EXPECT_EQ(color->values[0], SbVec3f(0.5f, 0, 0));
 }
 
 } // namespace

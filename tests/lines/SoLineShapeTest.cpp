@@ -212,4 +212,28 @@ TEST_F(LineShape, ParameterConsoleLines)
   }
 }
 
+// Under a caching separator the band follows the stroke, which changes
+// without any field changing.
+TEST_F(LineShape, CachingSeparatorDrawsTheCurrentStroke)
+{
+  auto stroke = straightBand().make();
+  SoGSThickness *thickness = nullptr;
+  stroke->getThicknessAttribute(thickness, nullptr, false);
+  lvtest::Scene scene(CameraKind::Orthographic);
+  SoSeparator *cached = scene.add(new SoSeparator);
+  cached->renderCaching = SoSeparator::ON;
+  lvtest::SetStroke *set = new lvtest::SetStroke;
+  set->setStroke(stroke.get());
+  cached->addChild(set);
+  cached->addChild(new SoLineShape);
+  // Coin builds a cache in the second frame and replays it from the third.
+  gl->render(scene.root());
+  gl->render(scene.root());
+  EXPECT_FALSE(isWhite(gl->pixel(64, 69)));
+  thickness->values.set1Value(0, 2.0f);
+  thickness->values.set1Value(1, 2.0f);
+  gl->render(scene.root());
+  EXPECT_TRUE(isWhite(gl->pixel(64, 69)));
+}
+
 } // namespace

@@ -1,6 +1,7 @@
 // The attribute filter: a private stroke copy cut by the enabled tests for
 // the children, the upstream stroke untouched.
 
+#include "support/GLFixture.h"
 #include "support/Traversal.h"
 
 #include <Lumivar/lines/SoLineStyleFilter.h>
@@ -228,6 +229,36 @@ TEST(LineStyleFilter, Registration)
     EXPECT_STREQ(name.getString(), operators[i]);
   }
   root->unref();
+}
+
+using LineStyleFilterRendering = lvtest::GLTest;
+
+// Under a caching separator the filter still cuts the current stroke every
+// frame: the stroke changes without any field changing.
+TEST_F(LineStyleFilterRendering, FiltersEveryFrameUnderCaching)
+{
+  auto stroke = fourPoints({0, 1, 2, 3, -1});
+  SoGSVisibility *visibility = lvtest::attach<SoGSVisibility>(*stroke, Ints{1, 1, 1, 1, -1});
+  lvtest::Scene scene(CameraKind::Orthographic);
+  SoSeparator *cached = scene.add(new SoSeparator);
+  cached->renderCaching = SoSeparator::ON;
+  lvtest::SetStroke *set = new lvtest::SetStroke;
+  set->setStroke(stroke.get());
+  cached->addChild(set);
+  SoLineStyleFilter *filter = new SoLineStyleFilter;
+  filterVisibility(filter, false);
+  lvtest::Probe *probe = new lvtest::Probe;
+  filter->addChild(probe);
+  cached->addChild(filter);
+  // Coin builds a cache in the second frame and replays it from the third.
+  gl->render(scene.root());
+  gl->render(scene.root());
+  visibility->values.set1Value(3, 0);
+  visibility->values.set1Value(2, 0);
+  gl->render(scene.root());
+  EXPECT_EQ(probe->visits, 3);
+  ASSERT_NE(probe->stroke, nullptr);
+  EXPECT_EQ(lvtest::toVector(probe->stroke->readList()), (Ints{2, 3, -1}));
 }
 
 } // namespace
