@@ -147,6 +147,7 @@ TEST(HiddenLineSearch, PixelVisibility)
       {41, 41, 0.8, true},    // a neighbour lies farther
       {11, 11, 0.3, false},   // all nine nearer
       {12, 12, 0.3, true},    // a neighbour of the 0.2 patch's corner is 0.5
+      {63, 63, 0.5, true},    // the last tile of the cache
       {-1, 20, 0.0, false},   {20, -1, 0.0, false},
       {65, 20, 0.0, false},   {20, 65, 0.0, false},
   };

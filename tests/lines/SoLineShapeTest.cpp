@@ -12,6 +12,8 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTexture2.h>
 
+#include <GL/gl.h>
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -185,6 +187,25 @@ TEST_F(LineShape, PlainLinesAndStripOutline)
     }
   EXPECT_GT(inked, 0) << "the diagonal A0 -> B1 crosses the centre";
   EXPECT_TRUE(isWhite(gl->pixel(64, 70)));  // inside the band, off the outline
+}
+
+// A list whose last polyline has no separator still ends its strip: the
+// band is drawn and GL is left outside glBegin / glEnd.
+TEST_F(LineShape, ListWithoutFinalSeparator)
+{
+  Band band{{{-0.75f, kRow, 0}, {0, kRow, 0}, {0.75f, kRow, 0}},
+            {0, 1, 2},
+            {{1, 0}, {1, 0}, {1, 0}},
+            {20, 20, 20},
+            {0.2f, 0.2f, 0.2f}};
+  Band plain = band;
+  plain.thicknesses.clear();
+  for (const Band &b : {band, plain}) {
+    auto stroke = b.make();
+    render(stroke.get());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_FALSE(isWhite(gl->pixel(px(0.5f), 64)));
+  }
 }
 
 // Console lines: the oriented bands report parameters outside [0, 1], the
