@@ -1,5 +1,6 @@
 // Stroke drawing as coloured GL segments.
 
+#include "support/CachingSeparator.h"
 #include "support/GLFixture.h"
 #include "support/Traversal.h"
 
@@ -160,14 +161,10 @@ TEST_F(DisplayStrokes, CachingSeparatorDrawsTheCurrentStroke)
   auto stroke = lvtest::makeStroke({{-0.5f, 0, 0}, {0.5f, 0, 0}}, {0, 1, -1});
   SoGSColor *colors = lvtest::attach<SoGSColor>(*stroke, Colors{kRed, kRed, kNone});
   lvtest::Scene scene(CameraKind::Orthographic);
-  SoSeparator *cached = scene.add(new SoSeparator);
-  cached->renderCaching = SoSeparator::ON;
-  cached->addChild(new lvtest::SetStroke);
-  static_cast<lvtest::SetStroke *>(cached->getChild(0))->setStroke(stroke.get());
+  SoSeparator *cached = lvtest::addCachingSeparator(scene, stroke.get());
   SoDisplayStrokes *display = new SoDisplayStrokes;
   display->mLineWidth = 3.0f;
   cached->addChild(display);
-  // Coin builds a cache in the second frame and replays it from the third.
   gl->render(scene.root());
   gl->render(scene.root());
   expectColor(gl->pixel(64, 64), kRed, "second frame");

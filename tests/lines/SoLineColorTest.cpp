@@ -1,6 +1,7 @@
 // Colouring the current stroke: one colour, or by object id or edge kind
 // from the colour table.
 
+#include "support/CachingSeparator.h"
 #include "support/GLFixture.h"
 #include "support/Traversal.h"
 
@@ -44,24 +45,36 @@ Colors colorsAfter(SoStroke *stroke, SoLineColor *node)
   return color ? lvtest::toVector(color->values) : Colors{};
 }
 
-// Colour by edge kind and by object id through the six-colour table (id
-// modulo 6); separators get (-1, -1, -1), lines without an object (id -2)
-// the single colour.
+// Colour by edge kind and by object id through a colour table (id modulo
+// its size); separators get (-1, -1, -1), lines without an object (id -2)
+// the single colour. With the six-colour table, edge kinds 1, 2, 3 are
+// dark blue, blue, dark red; with the eleven-colour table of the older
+// builds red, green, blue, and object id 12 (12 modulo 11 = 1) is red.
 TEST(LineColor, ByIdFromTheTable)
 {
+  const auto &six = SoLineColor::sixColorTable();
+  const auto &eleven = SoLineColor::elevenColorTable();
+  EXPECT_EQ(six.size(), 6u);
+  EXPECT_EQ(eleven.size(), 11u);
   struct Case {
     const char *name;
+    const std::vector<SbVec3f> &table;
     SoLineColor::eColorChooser_ chooser;
     bool edges;
     Ints ids;
     Colors expected;
   } cases[] = {
-      {"edge kinds", SoLineColor::COLOR_EDGES_DIFFERENTLY, true, {1, 2, -1, 3, 0, -1},
+      {"edge kinds", six, SoLineColor::COLOR_EDGES_DIFFERENTLY, true, {1, 2, -1, 3, 0, -1},
        {{0, 0, 0.5f}, {0, 0, 1}, kNone, {0.5f, 0, 0}, {0, 0, 0}, kNone}},
-      {"object ids", SoLineColor::COLOR_OBJECTS_DIFFERENTLY, false, {7, 5, -1, 12, -2, -1},
+      {"object ids", six, SoLineColor::COLOR_OBJECTS_DIFFERENTLY, false, {7, 5, -1, 12, -2, -1},
        {{0, 0, 0.5f}, {0.5f, 0, 0.5f}, kNone, {0, 0, 0}, kGreen, kNone}},
-      {"ids shorter than the list", SoLineColor::COLOR_EDGES_DIFFERENTLY, true, {4},
+      {"ids shorter than the list", six, SoLineColor::COLOR_EDGES_DIFFERENTLY, true, {4},
        {{1, 0, 0}, kGreen, kNone, kGreen, kGreen, kNone}},
+      {"eleven: edge kinds", eleven, SoLineColor::COLOR_EDGES_DIFFERENTLY, true,
+       {1, 2, -1, 3, 3, -1}, {{1, 0, 0}, {0, 1, 0}, kNone, {0, 0, 1}, {0, 0, 1}, kNone}},
+      {"eleven: object ids", eleven, SoLineColor::COLOR_OBJECTS_DIFFERENTLY, false,
+       {12, 0, -1, 10, -2, -1},
+       {{1, 0, 0}, {0.3f, 0.3f, 0.3f}, kNone, {1, 1, 0.3f}, kGreen, kNone}},
   };
   for (const Case &c : cases) {
     auto stroke = fourPoints();
@@ -71,6 +84,7 @@ TEST(LineColor, ByIdFromTheTable)
       lvtest::attach<SoGSObjectID>(*stroke, c.ids);
     lvtest::initTraversal();
     SoLineColor *node = new SoLineColor;
+    node->colorTable = c.table;
     node->mColorChooser = c.chooser;
     EXPECT_EQ(colorsAfter(stroke.get(), node), c.expected) << c.name;
     // Attached to the stroke in place: no pass, same list.
@@ -110,37 +124,6 @@ TEST(LineColor, KeepsColoursWhenNothingToColour)
   }
 }
 
-// The eleven-colour table of the older builds: kinds 1, 2, 3 in red,
-// green, blue; object id 12 is 12 modulo 11 = 1, red.
-TEST(LineColor, ElevenColourTable)
-{
-  EXPECT_EQ(SoLineColor::sixColorTable().size(), 6u);
-  ASSERT_EQ(SoLineColor::elevenColorTable().size(), 11u);
-  struct Case {
-    SoLineColor::eColorChooser_ chooser;
-    bool edges;
-    Ints ids;
-    Colors expected;
-  } cases[] = {
-      {SoLineColor::COLOR_EDGES_DIFFERENTLY, true, {1, 2, -1, 3, 3, -1},
-       {{1, 0, 0}, {0, 1, 0}, kNone, {0, 0, 1}, {0, 0, 1}, kNone}},
-      {SoLineColor::COLOR_OBJECTS_DIFFERENTLY, false, {12, 0, -1, 10, -2, -1},
-       {{1, 0, 0}, {0.3f, 0.3f, 0.3f}, kNone, {1, 1, 0.3f}, kGreen, kNone}},
-  };
-  for (const Case &c : cases) {
-    auto stroke = fourPoints();
-    if (c.edges)
-      lvtest::attach<SoGSEdgeID>(*stroke, c.ids);
-    else
-      lvtest::attach<SoGSObjectID>(*stroke, c.ids);
-    lvtest::initTraversal();
-    SoLineColor *node = new SoLineColor;
-    node->colorTable = SoLineColor::elevenColorTable();
-    node->mColorChooser = c.chooser;
-    EXPECT_EQ(colorsAfter(stroke.get(), node), c.expected);
-  }
-}
-
 // Strokes too small are left alone.
 TEST(LineColor, TooSmallStrokes)
 {
@@ -163,15 +146,10 @@ TEST_F(LineColorRendering, ColoursEveryFrameUnderCaching)
   auto stroke = fourPoints();
   SoGSEdgeID *kinds = lvtest::attach<SoGSEdgeID>(*stroke, Ints{1, 1, -1, 2, 2, -1});
   lvtest::Scene scene(CameraKind::Orthographic);
-  SoSeparator *cached = scene.add(new SoSeparator);
-  cached->renderCaching = SoSeparator::ON;
-  lvtest::SetStroke *set = new lvtest::SetStroke;
-  set->setStroke(stroke.get());
-  cached->addChild(set);
+  SoSeparator *cached = lvtest::addCachingSeparator(scene, stroke.get());
   SoLineColor *node = new SoLineColor;
   node->mColorChooser = SoLineColor::COLOR_EDGES_DIFFERENTLY;
   cached->addChild(node);
-  // Coin builds a cache in the second frame and replays it from the third.
   gl->render(scene.root());
   gl->render(scene.root());
   kinds->values.set1Value(0, 3);

@@ -1,6 +1,7 @@
 // Hidden-line removal: the visibility search on synthetic depth images,
 // and the node on the GL depth buffer.
 
+#include "support/CachingSeparator.h"
 #include "support/GLFixture.h"
 #include "support/Traversal.h"
 
@@ -235,7 +236,7 @@ class HiddenLineRemover : public lvtest::GLTest {
 protected:
   // A box in front of the left half of the window, then the stroke, the
   // remover and a probe.
-  lvtest::Probe *build(lvtest::Scene &scene, SoStroke *stroke, SoNode *parent = nullptr)
+  lvtest::Probe *build(lvtest::Scene &scene, SoStroke *stroke)
   {
     SoSeparator *box = scene.add(new SoSeparator);
     box->addChild(new SoTranslation);
@@ -245,15 +246,9 @@ protected:
     cube->height = 1.0f;
     cube->depth = 0.2f;
     box->addChild(cube);
-    SoGroup *group = parent ? static_cast<SoGroup *>(parent) : scene.root();
-    lvtest::SetStroke *set = new lvtest::SetStroke;
-    set->setStroke(stroke);
-    group->addChild(set);
-    remover = new SoLineHiddenLineRemover;
-    group->addChild(remover);
-    lvtest::Probe *probe = new lvtest::Probe;
-    group->addChild(probe);
-    return probe;
+    scene.add(new lvtest::SetStroke)->setStroke(stroke);
+    remover = scene.add(new SoLineHiddenLineRemover);
+    return scene.add(new lvtest::Probe);
   }
   SoLineHiddenLineRemover *remover = nullptr;
 };
@@ -309,10 +304,10 @@ TEST_F(HiddenLineRemover, RunsEveryFrameUnderCaching)
 {
   auto stroke = acrossTheBox();
   lvtest::Scene scene(CameraKind::Orthographic);
-  SoSeparator *cached = new SoSeparator;
-  cached->renderCaching = SoSeparator::ON;
-  lvtest::Probe *probe = build(scene, stroke.get(), cached);
-  scene.add(cached);
+  SoSeparator *cached = lvtest::addCachingSeparator(scene, stroke.get());
+  cached->addChild(new SoLineHiddenLineRemover);
+  lvtest::Probe *probe = new lvtest::Probe;
+  cached->addChild(probe);
   for (int frame = 0; frame < 3; ++frame)
     gl->render(scene.root());
   EXPECT_EQ(probe->visits, 3);

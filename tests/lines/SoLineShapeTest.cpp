@@ -1,5 +1,6 @@
 // Stroke drawing as textured bands.
 
+#include "support/CachingSeparator.h"
 #include "support/GLFixture.h"
 #include "support/Traversal.h"
 
@@ -241,13 +242,8 @@ TEST_F(LineShape, CachingSeparatorDrawsTheCurrentStroke)
   SoGSThickness *thickness = nullptr;
   stroke->getThicknessAttribute(thickness, nullptr, false);
   lvtest::Scene scene(CameraKind::Orthographic);
-  SoSeparator *cached = scene.add(new SoSeparator);
-  cached->renderCaching = SoSeparator::ON;
-  lvtest::SetStroke *set = new lvtest::SetStroke;
-  set->setStroke(stroke.get());
-  cached->addChild(set);
+  SoSeparator *cached = lvtest::addCachingSeparator(scene, stroke.get());
   cached->addChild(new SoLineShape);
-  // Coin builds a cache in the second frame and replays it from the third.
   gl->render(scene.root());
   gl->render(scene.root());
   EXPECT_FALSE(isWhite(gl->pixel(64, 69)));

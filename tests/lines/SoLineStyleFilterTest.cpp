@@ -1,6 +1,7 @@
 // The attribute filter: a private stroke copy cut by the enabled tests for
 // the children, the upstream stroke untouched.
 
+#include "support/CachingSeparator.h"
 #include "support/GLFixture.h"
 #include "support/Traversal.h"
 
@@ -240,17 +241,12 @@ TEST_F(LineStyleFilterRendering, FiltersEveryFrameUnderCaching)
   auto stroke = fourPoints({0, 1, 2, 3, -1});
   SoGSVisibility *visibility = lvtest::attach<SoGSVisibility>(*stroke, Ints{1, 1, 1, 1, -1});
   lvtest::Scene scene(CameraKind::Orthographic);
-  SoSeparator *cached = scene.add(new SoSeparator);
-  cached->renderCaching = SoSeparator::ON;
-  lvtest::SetStroke *set = new lvtest::SetStroke;
-  set->setStroke(stroke.get());
-  cached->addChild(set);
+  SoSeparator *cached = lvtest::addCachingSeparator(scene, stroke.get());
   SoLineStyleFilter *filter = new SoLineStyleFilter;
   filterVisibility(filter, false);
   lvtest::Probe *probe = new lvtest::Probe;
   filter->addChild(probe);
   cached->addChild(filter);
-  // Coin builds a cache in the second frame and replays it from the third.
   gl->render(scene.root());
   gl->render(scene.root());
   visibility->values.set1Value(3, 0);

@@ -149,8 +149,7 @@ void SoLineStyleFilter::GLRender(SoGLRenderAction *action)
 
 void SoLineStyleFilter::GLRenderBelowPath(SoGLRenderAction *action)
 {
-  SoCacheElement::invalidate(action->getState());
-  doAction(action);
+  GLRender(action);
 }
 
 void SoLineStyleFilter::callback(SoCallbackAction *action)
