@@ -3,8 +3,11 @@
 #include <Lumivar/lines/SoDisplayStrokes.h>
 #include <Lumivar/lines/SoLineColor.h>
 #include <Lumivar/lines/SoLineHiddenLineRemover.h>
+#include <Lumivar/lines/SoLineOutput.h>
 #include <Lumivar/lines/SoLineShape.h>
 #include <Lumivar/lines/SoLineStyleFilter.h>
+#include <Lumivar/mesh/SoGenerateWingedEdge.h>
+#include <Lumivar/mesh/SoWingedEdgeElement.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 #include <Lumivar/stroke/SoLineModifier.h>
 #include <Lumivar/stroke/SoStrokeElement.h>
@@ -28,7 +31,7 @@ void Lumivar::init()
 {
   // The registration order. Rows whose classes are not in the library yet
   // are kept as comments so that each lands in its place.
-  // 1 SoWingedEdgeElement
+  initOnce<SoWingedEdgeElement>(); // 1
   // 2 SoIlluminatedGeometryElement
   // 3 SoCurvatureElementHQ
   // 4 SoFlowFieldElementHQ
@@ -49,7 +52,7 @@ void Lumivar::init()
   // 19 SoGenerateEdges
   // 20 SoGenerateEdgesSilhouette
   // 21 SoGenerateEdgesFeatureLines
-  // 22 SoGenerateWingedEdge
+  initOnce<SoGenerateWingedEdge>(); // 22
   // 23 SoModifyWingedEdge
   // 24 SoEraser
   // 25 SoWingedEdge
@@ -87,7 +90,7 @@ void Lumivar::init()
   // 57 SoLinePurifier
   // 58 SoLineConcatenator
   initOnce<SoLineHiddenLineRemover>(); // 59
-  // 60 SoLineOutput
+  initOnce<SoLineOutput>(); // 60
   // 61 SoLineEraser
   // 62 SoLineManager
   // 63 SoLineParameterization
