@@ -1,5 +1,12 @@
 #include <Lumivar/Lumivar.h>
 
+#include <Lumivar/lines/SoLineConcatenator.h>
+#include <Lumivar/lines/SoLineCoordinateOrientation.h>
+#include <Lumivar/lines/SoLineParameterization.h>
+#include <Lumivar/lines/SoLinePerturbator.h>
+#include <Lumivar/lines/SoLinePurifier.h>
+#include <Lumivar/lines/SoLineSubdivider.h>
+#include <Lumivar/lines/SoLineThickener.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 #include <Lumivar/stroke/SoLineModifier.h>
 #include <Lumivar/stroke/SoStrokeElement.h>
@@ -73,19 +80,19 @@ void Lumivar::init()
   // 48 SoLineStyleFilter
   initOnce<SoLineModifier>(); // 49
   // 50 SoLineShape
-  // 51 SoLineSubdivider
-  // 52 SoLinePerturbator
-  // 53 SoLineCoordinateOrientation
-  // 54 SoLineThickener
+  initOnce<SoLineSubdivider>(); // 51
+  initOnce<SoLinePerturbator>(); // 52
+  initOnce<SoLineCoordinateOrientation>(); // 53
+  initOnce<SoLineThickener>(); // 54
   // 55 SoLineBezifier
   // 56 SoLineTextureCoordinateGenerator
-  // 57 SoLinePurifier
-  // 58 SoLineConcatenator
+  initOnce<SoLinePurifier>(); // 57
+  initOnce<SoLineConcatenator>(); // 58
   // 59 SoLineHiddenLineRemover
   // 60 SoLineOutput
   // 61 SoLineEraser
   // 62 SoLineManager
-  // 63 SoLineParameterization
+  initOnce<SoLineParameterization>(); // 63
   // 64 SoLineDensifierHQ
   // 65 SoLineThickenerHQ
   // 66 SoLineOutputHQ
