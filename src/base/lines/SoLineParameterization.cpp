@@ -39,8 +39,10 @@ public:
       const int32_t e = read[p];
       if (e == -1) {
         endPolyline(p);
+        // Every polyline starts a tile of its own, also one that collapses.
         polylineLength_ = polylineLength(p + 1);
         segment_ = 0.0f;
+        t_ = 0.0f;
         continue;
       }
       vertex(p, e);
