@@ -35,7 +35,7 @@ inline SbViewportRegion square(short size = kPixels)
 // line set), the nodes in order and a probe at the end.
 class Pipeline {
 public:
-  Pipeline(SoStroke *stroke, std::initializer_list<SoNode *> nodes,
+  Pipeline(SoStroke *stroke, const std::vector<SoNode *> &nodes,
            lvtest::CameraKind kind = lvtest::CameraKind::Orthographic)
       : scene(kind)
   {

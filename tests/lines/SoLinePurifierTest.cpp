@@ -16,6 +16,7 @@ using Method = SoLinePurifier::PurifyMethod;
 
 SoLinePurifier *purifier(Method method, float threshold = -1.0f)
 {
+  lvtest::initTraversal();
   SoLinePurifier *node = new SoLinePurifier;
   node->purifyMethod = method;
   node->threshold = threshold;

@@ -24,6 +24,7 @@ void expectNear(const Floats &actual, const Floats &expected)
 SoLineThickener *thickener(float amplitude, SoLineThickener::ThickenMethod method,
                            SoLineModifier::ModifyMethod depth = SoLineModifier::PIXEL_BASED)
 {
+  lvtest::initTraversal();
   SoLineThickener *node = new SoLineThickener;
   node->amplitude = amplitude;
   node->thickenMethod = method;

@@ -8,6 +8,7 @@
 
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/elements/SoCacheElement.h>
 
 SO_NODE_SOURCE(SoLineConcatenator);
 
@@ -30,6 +31,8 @@ SoLineConcatenator::~SoLineConcatenator()
 
 void SoLineConcatenator::GLRender(SoGLRenderAction *action)
 {
+  // Works on the stroke, which a render cache does not capture.
+  SoCacheElement::invalidate(action->getState());
   doAction(action);
 }
 

@@ -8,6 +8,7 @@
 
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/elements/SoCacheElement.h>
 
 #include <algorithm>
 #include <cmath>
@@ -49,6 +50,8 @@ public:
       if (p + 1 < n && read[p + 1] != -1)
         segment_ = distance(stroke_->getCoord(e), stroke_->getCoord(read[p + 1]));
     }
+    if (n > 0 && read[n - 1] != -1)
+      endPolyline(-1);  // the list lacked its last separator
   }
 
 private:
@@ -183,6 +186,8 @@ SoLineParameterization::~SoLineParameterization()
 
 void SoLineParameterization::GLRender(SoGLRenderAction *action)
 {
+  // Works on the stroke, which a render cache does not capture.
+  SoCacheElement::invalidate(action->getState());
   doAction(action);
 }
 
