@@ -1,6 +1,7 @@
 #include <Lumivar/lines/SoLineSubdivider.h>
 
 #include <Lumivar/lines/PolylineWalk.h>
+#include <Lumivar/lines/StrokePass.h>
 #include <Lumivar/stroke/SoGSDashed.h>
 #include <Lumivar/stroke/SoStroke.h>
 #include <Lumivar/stroke/SoStrokeElement.h>
@@ -78,7 +79,7 @@ void SoLineSubdivider::doAction(SoAction *action)
     return;
   }
 
-  stroke->swapIndexLists();
+  beginStrokePass(stroke, state);
   SoGSDashed *dashed = nullptr;
   stroke->getDashedAttribute(dashed, state, true);
   const float pieceLength = subdivideLength.getValue();
