@@ -29,7 +29,7 @@ float cosineOfDegrees(float degrees)
 // writes the passes make.
 class Strip {
 public:
-  Strip(SoStroke *stroke) : stroke_(stroke), count_(stroke->readList().getNum())
+  explicit Strip(SoStroke *stroke) : stroke_(stroke), count_(stroke->readList().getNum())
   {
     // Priorities of the read positions as they stand before the pass: the
     // stroke shifts its priority values while entries are inserted.
