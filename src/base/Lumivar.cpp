@@ -2,11 +2,14 @@
 
 #include <Lumivar/lines/SoLineConcatenator.h>
 #include <Lumivar/lines/SoLineCoordinateOrientation.h>
+#include <Lumivar/lines/SoLineOutput.h>
 #include <Lumivar/lines/SoLineParameterization.h>
 #include <Lumivar/lines/SoLinePerturbator.h>
 #include <Lumivar/lines/SoLinePurifier.h>
 #include <Lumivar/lines/SoLineSubdivider.h>
 #include <Lumivar/lines/SoLineThickener.h>
+#include <Lumivar/mesh/SoGenerateWingedEdge.h>
+#include <Lumivar/mesh/SoWingedEdgeElement.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 #include <Lumivar/stroke/SoLineModifier.h>
 #include <Lumivar/stroke/SoStrokeElement.h>
@@ -30,7 +33,7 @@ void Lumivar::init()
 {
   // The registration order. Rows whose classes are not in the library yet
   // are kept as comments so that each lands in its place.
-  // 1 SoWingedEdgeElement
+  initOnce<SoWingedEdgeElement>(); // 1
   // 2 SoIlluminatedGeometryElement
   // 3 SoCurvatureElementHQ
   // 4 SoFlowFieldElementHQ
@@ -51,7 +54,7 @@ void Lumivar::init()
   // 19 SoGenerateEdges
   // 20 SoGenerateEdgesSilhouette
   // 21 SoGenerateEdgesFeatureLines
-  // 22 SoGenerateWingedEdge
+  initOnce<SoGenerateWingedEdge>(); // 22
   // 23 SoModifyWingedEdge
   // 24 SoEraser
   // 25 SoWingedEdge
@@ -89,7 +92,7 @@ void Lumivar::init()
   initOnce<SoLinePurifier>(); // 57
   initOnce<SoLineConcatenator>(); // 58
   // 59 SoLineHiddenLineRemover
-  // 60 SoLineOutput
+  initOnce<SoLineOutput>(); // 60
   // 61 SoLineEraser
   // 62 SoLineManager
   initOnce<SoLineParameterization>(); // 63
