@@ -2,10 +2,17 @@
 
 #include <Lumivar/lines/SoDisplayStrokes.h>
 #include <Lumivar/lines/SoLineColor.h>
+#include <Lumivar/lines/SoLineConcatenator.h>
+#include <Lumivar/lines/SoLineCoordinateOrientation.h>
 #include <Lumivar/lines/SoLineHiddenLineRemover.h>
 #include <Lumivar/lines/SoLineOutput.h>
+#include <Lumivar/lines/SoLineParameterization.h>
+#include <Lumivar/lines/SoLinePerturbator.h>
+#include <Lumivar/lines/SoLinePurifier.h>
 #include <Lumivar/lines/SoLineShape.h>
 #include <Lumivar/lines/SoLineStyleFilter.h>
+#include <Lumivar/lines/SoLineSubdivider.h>
+#include <Lumivar/lines/SoLineThickener.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdgeElement.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
@@ -81,19 +88,19 @@ void Lumivar::init()
   initOnce<SoLineStyleFilter>(); // 48
   initOnce<SoLineModifier>(); // 49
   initOnce<SoLineShape>(); // 50
-  // 51 SoLineSubdivider
-  // 52 SoLinePerturbator
-  // 53 SoLineCoordinateOrientation
-  // 54 SoLineThickener
+  initOnce<SoLineSubdivider>(); // 51
+  initOnce<SoLinePerturbator>(); // 52
+  initOnce<SoLineCoordinateOrientation>(); // 53
+  initOnce<SoLineThickener>(); // 54
   // 55 SoLineBezifier
   // 56 SoLineTextureCoordinateGenerator
-  // 57 SoLinePurifier
-  // 58 SoLineConcatenator
+  initOnce<SoLinePurifier>(); // 57
+  initOnce<SoLineConcatenator>(); // 58
   initOnce<SoLineHiddenLineRemover>(); // 59
   initOnce<SoLineOutput>(); // 60
   // 61 SoLineEraser
   // 62 SoLineManager
-  // 63 SoLineParameterization
+  initOnce<SoLineParameterization>(); // 63
   // 64 SoLineDensifierHQ
   // 65 SoLineThickenerHQ
   // 66 SoLineOutputHQ
