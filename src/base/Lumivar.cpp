@@ -1,5 +1,10 @@
 #include <Lumivar/Lumivar.h>
 
+#include <Lumivar/lines/SoEraser.h>
+#include <Lumivar/lines/SoLineBezifier.h>
+#include <Lumivar/lines/SoLineTextureCoordinateElement.h>
+#include <Lumivar/lines/SoLineTextureCoordinateGenerator.h>
+#include <Lumivar/lines/SoOrientedCoordinateElement.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 #include <Lumivar/stroke/SoLineModifier.h>
 #include <Lumivar/stroke/SoStrokeElement.h>
@@ -31,8 +36,8 @@ void Lumivar::init()
   // 6 SoLineThicknessElement
   initOnce<SoLineCoordinateIndexElement>(); // 7
   initOnce<SoStrokeElement>(); // 8
-  // 9 SoOrientedCoordinateElement
-  // 10 SoLineTextureCoordinateElement
+  initOnce<SoOrientedCoordinateElement>(); // 9
+  initOnce<SoLineTextureCoordinateElement>(); // 10
   // 11 SoLineDensityElementHQ
   // 12 SoLineSettingsElementHQ
   // 13 SoLineMergerElementHQ
@@ -46,7 +51,7 @@ void Lumivar::init()
   // 21 SoGenerateEdgesFeatureLines
   // 22 SoGenerateWingedEdge
   // 23 SoModifyWingedEdge
-  // 24 SoEraser
+  initOnce<SoEraser>(); // 24
   // 25 SoWingedEdge
   // 26 SoWingedEdgeInfo
   // 27 SoWingedEdgeOutput
@@ -77,8 +82,8 @@ void Lumivar::init()
   // 52 SoLinePerturbator
   // 53 SoLineCoordinateOrientation
   // 54 SoLineThickener
-  // 55 SoLineBezifier
-  // 56 SoLineTextureCoordinateGenerator
+  initOnce<SoLineBezifier>(); // 55
+  initOnce<SoLineTextureCoordinateGenerator>(); // 56
   // 57 SoLinePurifier
   // 58 SoLineConcatenator
   // 59 SoLineHiddenLineRemover
