@@ -5,6 +5,8 @@
 #include <Lumivar/lines/SoLineTextureCoordinateElement.h>
 #include <Lumivar/lines/SoLineTextureCoordinateGenerator.h>
 #include <Lumivar/lines/SoOrientedCoordinateElement.h>
+#include <Lumivar/mesh/SoGenerateWingedEdge.h>
+#include <Lumivar/mesh/SoWingedEdgeElement.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 #include <Lumivar/stroke/SoLineModifier.h>
 #include <Lumivar/stroke/SoStrokeElement.h>
@@ -28,7 +30,7 @@ void Lumivar::init()
 {
   // The registration order. Rows whose classes are not in the library yet
   // are kept as comments so that each lands in its place.
-  // 1 SoWingedEdgeElement
+  initOnce<SoWingedEdgeElement>(); // 1
   // 2 SoIlluminatedGeometryElement
   // 3 SoCurvatureElementHQ
   // 4 SoFlowFieldElementHQ
@@ -49,7 +51,7 @@ void Lumivar::init()
   // 19 SoGenerateEdges
   // 20 SoGenerateEdgesSilhouette
   // 21 SoGenerateEdgesFeatureLines
-  // 22 SoGenerateWingedEdge
+  initOnce<SoGenerateWingedEdge>(); // 22
   // 23 SoModifyWingedEdge
   initOnce<SoEraser>(); // 24
   // 25 SoWingedEdge
