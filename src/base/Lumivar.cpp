@@ -5,6 +5,7 @@
 #include <Lumivar/lines/SoLineTextureCoordinateElement.h>
 #include <Lumivar/lines/SoLineTextureCoordinateGenerator.h>
 #include <Lumivar/lines/SoOrientedCoordinateElement.h>
+#include <Lumivar/lines/SoWingedEdgeOutput.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdgeElement.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
@@ -56,7 +57,7 @@ void Lumivar::init()
   initOnce<SoEraser>(); // 24
   // 25 SoWingedEdge
   // 26 SoWingedEdgeInfo
-  // 27 SoWingedEdgeOutput
+  initOnce<SoWingedEdgeOutput>(); // 27
   // 28 SoStoreWingedEdge
   // 29 SoSelectWingedEdge
   // 30 SoLvCube
