@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Publishes a mesh the test owns. (Outside the anonymous namespace: the
@@ -394,7 +395,8 @@ TEST(SoWingedEdgeOutput, NumbersInTheCLocale)
 }
 
 // Failures print a line and leave no file: nothing traversed yet, a path that
-// cannot be opened, a mesh deleted (and another made) before the trigger.
+// cannot be opened or written, a mesh deleted (and another made) before the
+// trigger.
 TEST(SoWingedEdgeOutput, FailuresPrintALineAndWriteNothing)
 {
   lvtest::TempDir dir;
@@ -413,6 +415,12 @@ TEST(SoWingedEdgeOutput, FailuresPrintALineAndWriteNothing)
     EXPECT_NE(scene.write(SoWingedEdgeOutput::IVFile, bad).find("SoWingedEdgeOutput: cannot open"),
               std::string::npos);
     EXPECT_TRUE(lvtest::readFile(bad).empty());
+    // Opens, but every write fails; the device itself stays.
+    EXPECT_NE(scene.write(SoWingedEdgeOutput::IVFile, "/dev/full")
+                  .find("SoWingedEdgeOutput: cannot write /dev/full"),
+              std::string::npos);
+    struct stat status;
+    EXPECT_EQ(stat("/dev/full", &status), 0);
   }
   {
     OutputScene scene;
