@@ -47,7 +47,8 @@ TEST(SoEraser, LaterNodesSeeNoLines)
   lvtest::Probe *last = scene.add(new lvtest::Probe);
   int texParameters = -1;
   last->onVisit = [&](SoAction *action) {
-    texParameters = SoLineTextureCoordinateElement::getInstance(action->getState())->numTexParameters;
+    SoState *state = action->getState();
+    texParameters = SoLineTextureCoordinateElement::getInstance(state)->numTexParameters;
   };
   testing::internal::CaptureStdout();
   scene.apply(kRegion);

@@ -209,7 +209,8 @@ TEST(SoLineBezifier, ParameterEdgeCases)
   const Ints lines = {0, 1, 2, -1};
   // A segment that starts at exactly 1 starts from 0: 1 -> 0.5 runs 0 .. 0.5.
   Result r = smooth(makeBezifier(SoLineModifier::OBJECT_BASED, 2),
-                    {{0, 0, 0}, {0.5f, 0, 0}, {1, 0, 0}}, lines, {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}});
+                    {{0, 0, 0}, {0.5f, 0, 0}, {1, 0, 0}}, lines,
+                    {{0, 0}, {1, 0}, {0.5f, 0}, {0, 0}});
   ASSERT_EQ(r.parameters.size(), 6u);
   EXPECT_NEAR(r.parameters[1][0], 0.5f, 1e-5f);
   EXPECT_NEAR(r.parameters[3][0], 0.25f, 1e-5f);

@@ -68,7 +68,8 @@ void SoLineBezifier::doAction(SoAction *action)
 {
   SoState *state = action->getState();
   const SoLineCoordinateIndexElement *lines = SoLineCoordinateIndexElement::getInstance(state);
-  if (!lines || !lines->indices || !state->isElementEnabled(SoCoordinateElement::getClassStackIndex()))
+  if (!lines || !lines->indices ||
+      !state->isElementEnabled(SoCoordinateElement::getClassStackIndex()))
     return;
   inCoords = SoCoordinateElement::getInstance(state);
   inIndices = lines->indices;

@@ -173,8 +173,8 @@ void SoWingedEdgeOutput::writeIV(void)
 void SoWingedEdgeOutput::writeCB(void *data, SoSensor *)
 {
   SoWingedEdgeOutput *self = static_cast<SoWingedEdgeOutput *>(data);
-  const std::string name =
-      self->filename.getValue().getLength() > 0 ? self->filename.getValue().getString() : "output.wrl";
+  const SbString &path = self->filename.getValue();
+  const std::string name = path.getLength() > 0 ? path.getString() : "output.wrl";
   if (!self->mesh) {
     printf("SoWingedEdgeOutput: no mesh has been seen, %s not written\n", name.c_str());
     return;
