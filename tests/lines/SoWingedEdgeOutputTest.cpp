@@ -206,7 +206,7 @@ TEST(SoWingedEdgeOutput, RegistersUnderNodeWithItsFields)
 
 const char *const kTriangleVRML =
     "#VRML V2.0 utf8\n"
-    "#Produced by Lumivar (https://lumivar.example.org)\n"
+    "#Produced by Lumivar (https://lumivar.invalid)\n"
     "\n"
     "DEF O0 Group {\n"
     "  children [\n"
@@ -247,7 +247,7 @@ const char *const kTriangleVRML =
 
 const char *const kTriangleIV =
     "#Inventor V2.1 ascii\n"
-    "#Produced by Lumivar (https://lumivar.example.org)\n"
+    "#Produced by Lumivar (https://lumivar.invalid)\n"
     "\n"
     "Separator {\n"
     "\n"
@@ -360,9 +360,9 @@ TEST(SoWingedEdgeOutput, EmptyMeshAndEmptyObject)
   lvtest::TempDir dir;
   WingedEdgeMesh empty;
   EXPECT_EQ(writeText(empty, SoWingedEdgeOutput::VRMLFile, dir),
-            "#VRML V2.0 utf8\n#Produced by Lumivar (https://lumivar.example.org)\n\n");
+            "#VRML V2.0 utf8\n#Produced by Lumivar (https://lumivar.invalid)\n\n");
   EXPECT_EQ(writeText(empty, SoWingedEdgeOutput::IVFile, dir),
-            "#Inventor V2.1 ascii\n#Produced by Lumivar (https://lumivar.example.org)\n\n"
+            "#Inventor V2.1 ascii\n#Produced by Lumivar (https://lumivar.invalid)\n\n"
             "Separator {\n\n}\n");
 
   auto mesh = lvtest::buildMesh({lvtest::StripSet(), lvtest::singleTriangle()});

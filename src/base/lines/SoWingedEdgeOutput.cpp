@@ -23,7 +23,7 @@ SO_NODE_SOURCE(SoWingedEdgeOutput);
 
 namespace {
 
-const char *const kProducer = "#Produced by Lumivar (https://lumivar.example.org)";
+const char *const kProducer = "#Produced by Lumivar (https://lumivar.invalid)";
 
 using IndexLines = std::vector<std::vector<int>>;
 
