@@ -2,6 +2,7 @@
 
 #include <Lumivar/lines/SoEraser.h>
 #include <Lumivar/lines/SoLineBezifier.h>
+#include <Lumivar/lines/SoLineOutput.h>
 #include <Lumivar/lines/SoLineTextureCoordinateElement.h>
 #include <Lumivar/lines/SoLineTextureCoordinateGenerator.h>
 #include <Lumivar/lines/SoOrientedCoordinateElement.h>
@@ -90,7 +91,7 @@ void Lumivar::init()
   // 57 SoLinePurifier
   // 58 SoLineConcatenator
   // 59 SoLineHiddenLineRemover
-  // 60 SoLineOutput
+  initOnce<SoLineOutput>(); // 60
   // 61 SoLineEraser
   // 62 SoLineManager
   // 63 SoLineParameterization

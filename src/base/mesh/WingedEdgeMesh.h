@@ -130,6 +130,9 @@ struct WEFace {
   bool walk(Fn fn) const;
   // The corners in walk order (empty when the walk does not close).
   std::vector<WEVertex *> corners() const;
+  // Mean of the corner positions met in the face walk; (0,0,0) when the
+  // walk meets no corner.
+  SbVec3f computeCentroid() const;
 
 private:
   friend class WingedEdgeObject;
@@ -217,6 +220,10 @@ public:
   // until then nothing is written.
   void computeCurvature(double *values, int mode, double threshold,
                         const SbViewVolume &viewVolume) const;
+
+  // Face centroids (WEFace::computeCentroid) indexed by face index, with
+  // numFaces entries; entries of unused indices stay (0,0,0).
+  std::vector<SbVec3f> computeFaceCentroids() const;
 
   void setObjectId();
   void clearFlags();
