@@ -1,6 +1,8 @@
 #include <Lumivar/Lumivar.h>
 
 #include <Lumivar/lines/SoDisplayStrokes.h>
+#include <Lumivar/lines/SoEraser.h>
+#include <Lumivar/lines/SoLineBezifier.h>
 #include <Lumivar/lines/SoLineColor.h>
 #include <Lumivar/lines/SoLineConcatenator.h>
 #include <Lumivar/lines/SoLineCoordinateOrientation.h>
@@ -12,7 +14,11 @@
 #include <Lumivar/lines/SoLineShape.h>
 #include <Lumivar/lines/SoLineStyleFilter.h>
 #include <Lumivar/lines/SoLineSubdivider.h>
+#include <Lumivar/lines/SoLineTextureCoordinateElement.h>
+#include <Lumivar/lines/SoLineTextureCoordinateGenerator.h>
 #include <Lumivar/lines/SoLineThickener.h>
+#include <Lumivar/lines/SoOrientedCoordinateElement.h>
+#include <Lumivar/lines/SoWingedEdgeOutput.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdgeElement.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
@@ -46,8 +52,8 @@ void Lumivar::init()
   // 6 SoLineThicknessElement
   initOnce<SoLineCoordinateIndexElement>(); // 7
   initOnce<SoStrokeElement>(); // 8
-  // 9 SoOrientedCoordinateElement
-  // 10 SoLineTextureCoordinateElement
+  initOnce<SoOrientedCoordinateElement>(); // 9
+  initOnce<SoLineTextureCoordinateElement>(); // 10
   // 11 SoLineDensityElementHQ
   // 12 SoLineSettingsElementHQ
   // 13 SoLineMergerElementHQ
@@ -61,10 +67,10 @@ void Lumivar::init()
   // 21 SoGenerateEdgesFeatureLines
   initOnce<SoGenerateWingedEdge>(); // 22
   // 23 SoModifyWingedEdge
-  // 24 SoEraser
+  initOnce<SoEraser>(); // 24
   // 25 SoWingedEdge
   // 26 SoWingedEdgeInfo
-  // 27 SoWingedEdgeOutput
+  initOnce<SoWingedEdgeOutput>(); // 27
   // 28 SoStoreWingedEdge
   // 29 SoSelectWingedEdge
   // 30 SoLvCube
@@ -92,8 +98,8 @@ void Lumivar::init()
   initOnce<SoLinePerturbator>(); // 52
   initOnce<SoLineCoordinateOrientation>(); // 53
   initOnce<SoLineThickener>(); // 54
-  // 55 SoLineBezifier
-  // 56 SoLineTextureCoordinateGenerator
+  initOnce<SoLineBezifier>(); // 55
+  initOnce<SoLineTextureCoordinateGenerator>(); // 56
   initOnce<SoLinePurifier>(); // 57
   initOnce<SoLineConcatenator>(); // 58
   initOnce<SoLineHiddenLineRemover>(); // 59
