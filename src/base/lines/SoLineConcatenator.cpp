@@ -2,7 +2,6 @@
 
 #include <Lumivar/lines/PolylineWalk.h>
 #include <Lumivar/lines/SegmentChains.h>
-#include <Lumivar/lines/StrokePass.h>
 #include <Lumivar/stroke/SoGSPriority.h>
 #include <Lumivar/stroke/SoStroke.h>
 #include <Lumivar/stroke/SoStrokeElement.h>
@@ -52,7 +51,7 @@ void SoLineConcatenator::doAction(SoAction *action)
   const SoMFInt32 &read = stroke->readList();
   const std::vector<ChainEntry> chains =
       chainSegments(read.getValues(0), read.getNum(), stroke->coords.getNum());
-  beginStrokePass(stroke, state);
+  stroke->swapIndexLists();
   for (const ChainEntry &entry : chains)
     stroke->addIndex(entry.index, entry.source, -2);
   stroke->finishPass();

@@ -1,7 +1,6 @@
 #include <Lumivar/lines/SoLineParameterization.h>
 
 #include <Lumivar/lines/StrokeTextureSize.h>
-#include <Lumivar/lines/StrokePass.h>
 #include <Lumivar/stroke/SoGSTexParameter.h>
 #include <Lumivar/stroke/SoLineParameterizationElement.h>
 #include <Lumivar/stroke/SoStroke.h>
@@ -206,7 +205,7 @@ void SoLineParameterization::doAction(SoAction *action)
   if (!stroke || stroke->coords.getNum() < 2 || stroke->readList().getNum() < 3 || tile <= 0.0f)
     return;
 
-  beginStrokePass(stroke, state);
+  stroke->swapIndexLists();
   // The parameters are written for the new list here; the remap that
   // follows must leave them.
   SoGSTexParameter *parameter = nullptr;

@@ -2,7 +2,6 @@
 
 #include <Lumivar/lines/PixelDirection.h>
 #include <Lumivar/lines/PolylineWalk.h>
-#include <Lumivar/lines/StrokePass.h>
 #include <Lumivar/stroke/SoStroke.h>
 #include <Lumivar/stroke/SoStrokeElement.h>
 
@@ -75,7 +74,7 @@ void purify(SoNode *node, SoAction *action, Fn fn)
   if (!stroke || stroke->coords.getNum() < 2 || stroke->readList().getNum() < 3)
     return;
   Strip strip(stroke);
-  beginStrokePass(stroke, state);
+  stroke->swapIndexLists();
   const SoMFInt32 &read = stroke->readList();
   walkPolylines(read.getValues(0), read.getNum(), [&](int32_t s, int32_t t) {
     strip.s = s;

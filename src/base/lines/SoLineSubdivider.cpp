@@ -1,7 +1,6 @@
 #include <Lumivar/lines/SoLineSubdivider.h>
 
 #include <Lumivar/lines/PolylineWalk.h>
-#include <Lumivar/lines/StrokePass.h>
 #include <Lumivar/stroke/SoGSDashed.h>
 #include <Lumivar/stroke/SoStroke.h>
 #include <Lumivar/stroke/SoStrokeElement.h>
@@ -79,7 +78,7 @@ void SoLineSubdivider::doAction(SoAction *action)
     return;
   }
 
-  beginStrokePass(stroke, state);
+  stroke->swapIndexLists();
   SoGSDashed *dashed = nullptr;
   stroke->getDashedAttribute(dashed, state, true);
   const float pieceLength = subdivideLength.getValue();
