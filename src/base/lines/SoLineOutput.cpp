@@ -353,7 +353,7 @@ PdfDocument *SoLineOutput::openPDF(float width, float height)
   char box[64];
   std::snprintf(box, sizeof box, "0 0 %i %i", toPoints(width), toPoints(height));
   pdf_page_init(pdf, 1, 0, box, box);
-  pdf_set_creator(pdf, "Lumivar Library (https://lumivar.org)");
+  pdf_set_creator(pdf, "Lumivar Library (https://lumivar.invalid)");
   pdf_set_title(pdf, "Vector graphic exported from Lumivar");
   pdf_set_keywords(pdf, "Lumivar");
   pdf_set_subject(pdf, "Lumivar is developed as an open line drawing library.");
