@@ -1,6 +1,12 @@
 #include "VarloApplication.h"
 
 #include <Lumivar/Lumivar.h>
+#include <Lumivar/lines/SoDisplayStrokes.h>
+// SoLineColor.h uses SoState without declaring it.
+#include <Inventor/misc/SoState.h>
+#include <Lumivar/lines/SoLineColor.h>
+#include <Lumivar/lines/SoLineShape.h>
+#include <Lumivar/lines/SoLineThickener.h>
 
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
@@ -162,6 +168,13 @@ VarloApplication::~VarloApplication()
 {
   if (root)
     root->unref();
+  // Placed by the preset or nowhere: the window holds a reference of its own.
+  for (SoNode *node : {static_cast<SoNode *>(lineThickener),
+                       static_cast<SoNode *>(lineShape),
+                       static_cast<SoNode *>(lineColor),
+                       static_cast<SoNode *>(displayStrokes)})
+    if (node)
+      node->unref();
   delete modifiedInfoSensor;
   modifiedInfoSensor = nullptr;
   delete inputInfoSensor;

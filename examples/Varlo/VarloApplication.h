@@ -112,6 +112,8 @@ private:
   friend struct VarloInspector;
 
   void createScene();
+  // The build's line styles at the ends of the two pipelines.
+  void createPreset(SoSeparator *textured, SoSeparator *coloured);
   static void fpsCallback(void *userData, SoAction *action);
   static void infoSensorCB(void *userData, SoSensor *sensor);
   void loadModel(const char *path);

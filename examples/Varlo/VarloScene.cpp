@@ -1,7 +1,22 @@
 #include "VarloApplication.h"
 
+#include <Lumivar/lines/SoDisplayStrokes.h>
+// SoLineColor.h uses SoState without declaring it.
+#include <Inventor/misc/SoState.h>
+#include <Lumivar/lines/SoLineColor.h>
+#include <Lumivar/lines/SoLineConcatenator.h>
+#include <Lumivar/lines/SoLineCoordinateOrientation.h>
+#include <Lumivar/lines/SoLineHiddenLineRemover.h>
 #include <Lumivar/lines/SoLineOutput.h>
+#include <Lumivar/lines/SoLineParameterization.h>
+#include <Lumivar/lines/SoLinePurifier.h>
+#include <Lumivar/lines/SoLineShape.h>
+#include <Lumivar/lines/SoLineStyleFilter.h>
+#include <Lumivar/lines/SoLineSubdivider.h>
+#include <Lumivar/lines/SoLineThickener.h>
+#include <Lumivar/lines/SoWingedEdgeOutput.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
+#include <Lumivar/stroke/SoGStroke.h>
 
 #include <Inventor/SbTime.h>
 #include <Inventor/SoDB.h>
@@ -42,6 +57,40 @@ SoTexture2 *newTexture(const char *file)
   return texture;
 }
 
+SoLinePurifier *newPurifier(int method)
+{
+  auto *purifier = new SoLinePurifier;
+  purifier->purifyMethod = method;
+  return purifier;
+}
+
+SoLineSubdivider *newSubdivider(int dashes)
+{
+  auto *subdivider = new SoLineSubdivider;
+  subdivider->subdivideLength = 10.0f;
+  subdivider->numDashes = dashes;
+  return subdivider;
+}
+
+// A filter passing the strokes of one object id and visibility; a dash
+// index below 0 is not tested.
+SoLineStyleFilter *newFilter(int objectId, bool visible, int dash)
+{
+  auto *filter = new SoLineStyleFilter;
+  filter->mObjectIDStroke = TRUE;
+  filter->mObjectIDStrOp = SoGStroke::EQUAL;
+  filter->mObjectIDVal = objectId;
+  filter->mVisibilityStroke = TRUE;
+  filter->mVisibilityStrOp = SoGStroke::EQUAL;
+  filter->mVisibilityVal = visible;
+  if (dash >= 0) {
+    filter->mDashedStroke = TRUE;
+    filter->mDashedStrOp = SoGStroke::EQUAL;
+    filter->mDashedVal = dash;
+  }
+  return filter;
+}
+
 } // namespace
 
 void VarloApplication::createScene()
@@ -74,6 +123,8 @@ void VarloApplication::createScene()
   filled->style = SoDrawStyle::FILLED;
   model->addChild(filled);
 
+  wingedEdgeOutput = new SoWingedEdgeOutput;
+  model->addChild(wingedEdgeOutput);
   baseColor = new SoBaseColor;
   model->addChild(baseColor);
 
@@ -81,18 +132,105 @@ void VarloApplication::createScene()
   pipelineSwitch->whichChild = 0;
   model->addChild(pipelineSwitch);
 
+  // Nodes the presets place (or nobody does): kept by the window.
+  lineThickener = new SoLineThickener;
+  lineThickener->ref();
+  lineThickener->amplitude = 0.001f;
+  lineThickener->thickenMethod = SoLineThickener::CONSTANT_TEXTURE_HEIGHT;
+  lineShape = new SoLineShape;
+  lineShape->ref();
+  lineColor = new SoLineColor;
+  lineColor->ref();
+  displayStrokes = new SoDisplayStrokes;
+  displayStrokes->ref();
+
   auto *textured = new SoSeparator;
   pipelineSwitch->addChild(textured);
+  textured->addChild(new SoLineConcatenator);
   textured->addChild(newTexture("textures/linetest.rgb"));
+  lineParameterization = new SoLineParameterization;
+  textured->addChild(lineParameterization);
+  texturedRemover = new SoLineHiddenLineRemover;
+  textured->addChild(texturedRemover);
+  zigZagPurifier = newPurifier(SoLinePurifier::ELIMINATE_ZIG_ZAGS);
+  textured->addChild(zigZagPurifier);
+  shortSegmentPurifier = newPurifier(SoLinePurifier::ELIMINATE_SHORT_SEGMENTS);
+  textured->addChild(shortSegmentPurifier);
+  sharpAnglePurifier = newPurifier(SoLinePurifier::ELIMINATE_SHARP_ANGLES);
+  textured->addChild(sharpAnglePurifier);
+  textured->addChild(zigZagPurifier);
+  textured->addChild(new SoLineCoordinateOrientation);
   lineOutput = new SoLineOutput;
   textured->addChild(lineOutput);
 
   auto *coloured = new SoSeparator;
   pipelineSwitch->addChild(coloured);
+  coloured->addChild(new SoLineConcatenator);
+  colouredRemover = new SoLineHiddenLineRemover;
+  coloured->addChild(colouredRemover);
 
+  createPreset(textured, coloured);
+}
+
+void VarloApplication::createPreset(SoSeparator *textured, SoSeparator *coloured)
+{
   // In this build no texture slot has a target.
   for (SoTexture2 *&texture : styleTextures)
     texture = nullptr;
+
+  // Textured strokes per object id: hidden parts of dash 0 in pen, visible
+  // lines in the texture of the id.
+  static const char *const visibleTextures[6] = {
+      "textures/line2.rgb",        "textures/line.rgb",
+      "textures/pen_squiggle.rgb", "textures/vangogh.rgb",
+      "textures/pen_squiggle.rgb", "textures/vangogh.rgb"};
+  textured->addChild(newSubdivider(2));
+  for (int id = 0; id < 6; ++id) {
+    SoLineStyleFilter *hidden = newFilter(id, false, 0);
+    hidden->addChild(newTexture("textures/pen.rgb"));
+    hidden->addChild(lineThickener);
+    hidden->addChild(lineShape);
+    textured->addChild(hidden);
+    texturedFilters.push_back(hidden);
+
+    SoLineStyleFilter *visible = newFilter(id, true, -1);
+    visible->addChild(newTexture(visibleTextures[id]));
+    visible->addChild(lineThickener);
+    visible->addChild(lineShape);
+    textured->addChild(visible);
+    texturedFilters.push_back(visible);
+  }
+
+  // Coloured lines per object id: thin black and coloured hidden dashes,
+  // wide dark visible lines.
+  struct Style {
+    float rgb[3];
+    float width;
+  };
+  static const Style styles[6][3] = {
+      {{{0, 0, 0}, 0.5f}, {{1, 0, 0}, 0.5f}, {{0.6f, 0, 0}, 4}},
+      {{{0, 0, 0}, 0.5f}, {{0, 1, 0}, 0.5f}, {{0, 0.6f, 0}, 4}},
+      {{{0, 0, 0}, 0.5f}, {{0, 0, 1}, 0.5f}, {{0, 0, 0.6f}, 4}},
+      {{{0, 0, 0}, 0.5f}, {{1, 1, 0}, 0.5f}, {{0.6f, 0.6f, 0}, 4}},
+      {{{0, 0, 0}, 0.5f}, {{1, 0, 1}, 0.5f}, {{0.6f, 0, 0.6f}, 4}},
+      {{{0, 0, 0}, 0.5f}, {{0.5f, 0.5f, 0.5f}, 0.5f}, {{0, 0, 0}, 4}}};
+  coloured->addChild(newSubdivider(3));
+  for (int id = 0; id < 6; ++id) {
+    SoLineStyleFilter *filters[3] = {newFilter(id, false, 0), newFilter(id, false, 1),
+                                     newFilter(id, true, -1)};
+    for (int part = 0; part < 3; ++part) {
+      const Style &style = styles[id][part];
+      auto *colour = new SoLineColor;
+      colour->mSetColor = TRUE;
+      colour->mColor.setValue(style.rgb);
+      auto *display = new SoDisplayStrokes;
+      display->mLineWidth = style.width;
+      filters[part]->addChild(colour);
+      filters[part]->addChild(display);
+      coloured->addChild(filters[part]);
+      colouredFilters.push_back(filters[part]);
+    }
+  }
 }
 
 void VarloApplication::fpsCallback(void *userData, SoAction *action)
@@ -211,7 +349,9 @@ void VarloApplication::resetSceneTransforms()
 
 void VarloApplication::updateBackground()
 {
+  // Lines and faces in the colour opposite to the background.
   const float c = blackBackground ? 1.0f : 0.0f;
+  displayStrokes->mColor.setValue(c, c, c);
   baseColor->rgb.setValue(c, c, c);
   viewer->setBackgroundColor(SbColor(1 - c, 1 - c, 1 - c));
 }

@@ -2,7 +2,16 @@
 #include "VarloDialogs.h"
 #include "VarloImageCode.h"
 
+#include <Lumivar/lines/SoDisplayStrokes.h>
+// SoLineColor.h uses SoState without declaring it.
+#include <Inventor/misc/SoState.h>
+#include <Lumivar/lines/SoLineColor.h>
+#include <Lumivar/lines/SoLineHiddenLineRemover.h>
 #include <Lumivar/lines/SoLineOutput.h>
+#include <Lumivar/lines/SoLinePurifier.h>
+#include <Lumivar/lines/SoLineShape.h>
+#include <Lumivar/lines/SoLineThickener.h>
+#include <Lumivar/lines/SoWingedEdgeOutput.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
 
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
@@ -118,6 +127,7 @@ void VarloApplication::changeAntialiasingMode(int id)
 {
   static bool flag = true;
   setMenuCheck(appearanceMenu, id, flag);
+  displayStrokes->mAntialiasing = flag;
   flag = !flag;
 }
 
@@ -125,6 +135,7 @@ void VarloApplication::changeLineCrackMode(int id)
 {
   static bool flag = true;
   setMenuCheck(appearanceMenu, id, flag);
+  displayStrokes->mFillLineCracks = flag;
   flag = !flag;
 }
 
@@ -137,7 +148,11 @@ void VarloApplication::changeBackfacesMode(int id)
 
 void VarloApplication::changeSilhouetteMode(bool) {}
 
-void VarloApplication::changeEdgeHLRMode(bool) {}
+void VarloApplication::changeEdgeHLRMode(bool on)
+{
+  texturedRemover->active = on;
+  colouredRemover->active = on;
+}
 
 void VarloApplication::changeBorderEdgesMode(bool) {}
 
@@ -147,6 +162,7 @@ void VarloApplication::changeDiffStrokesMode(bool) {}
 
 void VarloApplication::changeCameraStaticMode(bool)
 {
+  // The check box and this flag start in step and toggle together.
   static bool flag = false;
   flag = !flag;
   render();
@@ -170,6 +186,7 @@ void VarloApplication::changeLineZigZagMode(int id)
 {
   static bool flag = true;
   setMenuCheck(artifactsMenu, id, flag);
+  zigZagPurifier->active = flag;
   flag = !flag;
 }
 
@@ -177,6 +194,7 @@ void VarloApplication::changeShortEdgesMode(int id)
 {
   static bool flag = true;
   setMenuCheck(artifactsMenu, id, flag);
+  shortSegmentPurifier->active = flag;
   flag = !flag;
 }
 
@@ -184,6 +202,7 @@ void VarloApplication::changeSharpAnglesMode(int id)
 {
   static bool flag = true;
   setMenuCheck(artifactsMenu, id, flag);
+  sharpAnglePurifier->active = flag;
   flag = !flag;
 }
 
@@ -192,10 +211,19 @@ void VarloApplication::changeLineStyleMode(bool on)
   pipelineSwitch->whichChild = on ? 0 : 1;
 }
 
-void VarloApplication::changeLineStripMode(bool) {}
-
-void VarloApplication::changeLineColorMode(int)
+void VarloApplication::changeLineStripMode(bool on)
 {
+  SoLineShape::showLineStrips = on;
+}
+
+void VarloApplication::changeLineColorMode(int button)
+{
+  static const int modes[] = {SoLineColor::COLOR_EVERYTHING_EQUALLY,
+                              SoLineColor::COLOR_OBJECTS_DIFFERENTLY,
+                              SoLineColor::COLOR_EDGES_DIFFERENTLY};
+  int mode;
+  if (lookUp(modes, button, mode))
+    lineColor->mColorChooser = mode;
   render();
 }
 
@@ -213,13 +241,7 @@ void VarloApplication::changeDividingMode(int) {}
 
 void VarloApplication::changeSmoothingSteps(int) {}
 
-void VarloApplication::changeSmoothingSpeed()
-{
-  float speed = smoothingSpeedEdit->text().toFloat();
-  if (speed == 0.0f)
-    speed = 1.0f;
-  (void)speed;
-}
+void VarloApplication::changeSmoothingSpeed() {}
 
 void VarloApplication::changeSharpEdgesAngleRender(int)
 {
@@ -268,6 +290,8 @@ void VarloApplication::changeLineTextureMode4(int item)
 
 void VarloApplication::changeLineTextureSizeMode(int n)
 {
+  lineThickener->amplitude = n * 0.1f;
+  displayStrokes->mLineWidth = static_cast<float>(n);
   exportLineWidth = n;
 }
 
@@ -394,7 +418,17 @@ void VarloApplication::writeImageSteganoLineRatioLinesToPDFFile()
   writeImageStegano(SoLineOutput::STEGANO_RATIO);
 }
 
-void VarloApplication::writeWingedEdge(bool, const char *) {}
+void VarloApplication::writeWingedEdge(bool vrml, const char *filter)
+{
+  const QString path = varloDialogs().saveFileName(nullptr, QString(), filter);
+  if (path.isEmpty())
+    return;
+  wingedEdgeOutput->filename = QFile::encodeName(path).constData();
+  if (vrml)
+    wingedEdgeOutput->writeVRML();
+  else
+    wingedEdgeOutput->writeIV();
+}
 
 void VarloApplication::writeWingedEdgeToVRMLFile()
 {

@@ -3,7 +3,15 @@
 
 #include "VarloTestSupport.h"
 
+#include <Lumivar/lines/SoDisplayStrokes.h>
+#include <Lumivar/lines/SoLineHiddenLineRemover.h>
+#include <Lumivar/lines/SoLinePurifier.h>
+#include <Lumivar/lines/SoLineShape.h>
+#include <Lumivar/lines/SoLineThickener.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
+
+#include <Inventor/misc/SoState.h>
+#include <Lumivar/lines/SoLineColor.h>
 
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
 #include <Inventor/nodes/SoBaseColor.h>
@@ -55,6 +63,47 @@ TEST(VarloSlots, ValueTables)
       {"changeCurvatureMode", -1, curvature, kUnchanged},
       {"changeCurvatureMode", 3, curvature, SoGenerateWingedEdge::CURV_MEAN},
   });
+
+  SoLineColor *colour = w.lineColor();
+  auto chooser = [colour] { return double(colour->mColorChooser.getValue()); };
+  checkRows({
+      {"changeLineColorMode", 1, chooser, SoLineColor::COLOR_OBJECTS_DIFFERENTLY},
+      {"changeLineColorMode", 2, chooser, SoLineColor::COLOR_EDGES_DIFFERENTLY},
+      {"changeLineColorMode", 3, chooser, kUnchanged},
+      {"changeLineColorMode", -1, chooser, kUnchanged},
+      {"changeLineColorMode", 0, chooser, SoLineColor::COLOR_EVERYTHING_EQUALLY},
+  });
+
+  auto amplitude = [&w] { return double(w.lineThickener()->amplitude.getValue()); };
+  auto width = [&w] { return double(w.displayStrokes()->mLineWidth.getValue()); };
+  auto exportWidth = [&w] { return w.exportLineWidth(); };
+  checkRows({
+      {"changeLineTextureSizeMode", 12, amplitude, double(12 * 0.1f)},
+      {"changeLineTextureSizeMode", 7, width, 7},
+      {"changeLineTextureSizeMode", 9, exportWidth, 9},
+      {"changeLineTextureSizeMode", 0, amplitude, 0},
+  });
+
+  // In this build no texture group has a target: nothing changes, nothing
+  // breaks, inside or outside the list.
+  for (int item : {0, 13, 14, -1})
+    for (const char *slot : {"changeLineTextureMode1", "changeLineTextureMode2",
+                             "changeLineTextureMode3", "changeLineTextureMode4"})
+      invoke(slot, item);
+}
+
+TEST(VarloSlots, CheckBoxSlots)
+{
+  VarloInspector w = inspect();
+  for (bool on : {false, true}) {
+    invoke("changeEdgeHLRMode", on);
+    EXPECT_EQ(w.texturedRemover()->active.getValue(), on);
+    EXPECT_EQ(w.colouredRemover()->active.getValue(), on);
+    invoke("changeLineStripMode", on);
+    EXPECT_EQ(SoLineShape::showLineStrips, on ? 1 : 0);
+    invoke("changeLineStyleMode", on);
+    EXPECT_EQ(w.pipelineSwitch()->whichChild.getValue(), on ? 0 : 1);
+  }
 }
 
 // Each toggle applies its flag and shows it in its check mark; a second
@@ -72,6 +121,16 @@ TEST(VarloSlots, MenuTogglesTwice)
       {w.appearanceMenu(), "&Background black/white",
        [&w] { return w.viewer()->getBackgroundColor() == SbColor(0, 0, 0); }},
       {w.appearanceMenu(), "&Hide Backfaces", nullptr},
+      {w.appearanceMenu(), "Line &Antialiasing",
+       [&w] { return w.displayStrokes()->mAntialiasing.getValue() != 0; }},
+      {w.appearanceMenu(), "&Fill Line Cracks",
+       [&w] { return w.displayStrokes()->mFillLineCracks.getValue() != 0; }},
+      {w.artifactsMenu(), "&Line Zig-Zag Repair",
+       [&w] { return w.zigZagPurifier()->active.getValue() != 0; }},
+      {w.artifactsMenu(), "&Short Edges Repair",
+       [&w] { return w.shortSegmentPurifier()->active.getValue() != 0; }},
+      {w.artifactsMenu(), "Sharp &Angles Repair",
+       [&w] { return w.sharpAnglePurifier()->active.getValue() != 0; }},
   };
   for (const Toggle &t : toggles) {
     QAction *action = menuItem(t.menu, t.item);
@@ -99,6 +158,7 @@ TEST(VarloSlots, BlackBackground)
   EXPECT_TRUE(w.blackBackground());
   EXPECT_EQ(w.viewer()->getBackgroundColor(), SbColor(0, 0, 0));
   EXPECT_EQ(w.baseColor()->rgb[0], SbColor(1, 1, 1));
+  EXPECT_EQ(w.displayStrokes()->mColor.getValue(), SbColor(1, 1, 1));
   Frame frame = renderFrame();
   ASSERT_GT(frame.width, 0);
   EXPECT_EQ(frame.countDark(), frame.width * frame.height);

@@ -3,6 +3,15 @@
 
 #include "VarloTestSupport.h"
 
+#include <Lumivar/lines/SoDisplayStrokes.h>
+#include <Lumivar/lines/SoLineHiddenLineRemover.h>
+#include <Lumivar/lines/SoLinePurifier.h>
+#include <Lumivar/lines/SoLineShape.h>
+#include <Lumivar/lines/SoLineThickener.h>
+
+#include <Inventor/misc/SoState.h>
+#include <Lumivar/lines/SoLineColor.h>
+
 #include <Inventor/Qt/SoQt.h>
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
 #include <Inventor/nodes/SoBaseColor.h>
@@ -160,6 +169,20 @@ TEST(VarloWindow, StartCheckMarksAndBackground)
   EXPECT_DOUBLE_EQ(w.exportLineWidth(), 5.0);
   for (SoTexture2 *texture : w.styleTextures())
     EXPECT_EQ(texture, nullptr);
+
+  // What the primed toggles and the widgets' first slot calls applied.
+  EXPECT_TRUE(w.displayStrokes()->mAntialiasing.getValue());
+  EXPECT_TRUE(w.displayStrokes()->mFillLineCracks.getValue());
+  EXPECT_EQ(w.displayStrokes()->mColor.getValue(), SbColor(0, 0, 0));
+  EXPECT_FLOAT_EQ(w.displayStrokes()->mLineWidth.getValue(), 5.0f);
+  EXPECT_FLOAT_EQ(w.lineThickener()->amplitude.getValue(), 0.5f);
+  EXPECT_TRUE(w.texturedRemover()->active.getValue());
+  EXPECT_TRUE(w.colouredRemover()->active.getValue());
+  EXPECT_TRUE(w.zigZagPurifier()->active.getValue());
+  EXPECT_TRUE(w.shortSegmentPurifier()->active.getValue());
+  EXPECT_TRUE(w.sharpAnglePurifier()->active.getValue());
+  EXPECT_EQ(w.lineColor()->mColorChooser.getValue(), SoLineColor::COLOR_EVERYTHING_EQUALLY);
+  EXPECT_EQ(SoLineShape::showLineStrips, 0);
 }
 
 TEST(VarloWindow, StartStateOfTheToolWindows)
