@@ -7,6 +7,11 @@
 
 #include <Lumivar/lines/SoLineOutput.h>
 
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/actions/SoCallbackAction.h>
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoShape.h>
 #include <Inventor/nodes/SoSwitch.h>
 
 #include <QAction>
@@ -26,6 +31,21 @@ bool exists(const std::string &path)
 {
   struct stat info;
   return stat(path.c_str(), &info) == 0;
+}
+
+int countTriangles(SoNode *node)
+{
+  int triangles = 0;
+  SoCallbackAction action;
+  action.addTriangleCallback(
+      SoShape::getClassTypeId(),
+      [](void *data, SoCallbackAction *, const SoPrimitiveVertex *,
+         const SoPrimitiveVertex *, const SoPrimitiveVertex *) {
+        ++*static_cast<int *>(data);
+      },
+      &triangles);
+  action.apply(node);
+  return triangles;
 }
 
 SoLineOutput *output()
@@ -191,5 +211,53 @@ TEST(VarloExport, ImageSteganographyHandsOverPackedBytes)
     EXPECT_EQ(output()->getCode(), std::string("\x03\x03\x00\x01", 4));
     EXPECT_EQ(output()->codeLength.getValue(), 4);
     EXPECT_NE(printed.find("0 0 0 0 255 1 \n"), std::string::npos) << printed;
+  }
+}
+
+SoSeparator *readScene(const std::string &path)
+{
+  SoInput input;
+  if (!input.openFile(path.c_str()))
+    return nullptr;
+  SoSeparator *read = SoDB::readAll(&input);
+  if (read)
+    read->ref();
+  return read;
+}
+
+// The mesh exports write the current mesh of the loaded model; Coin reads
+// both files back with every triangle.
+TEST(VarloExport, MeshFilesReadBack)
+{
+  window();
+  SoSeparator *model = readScene("models/box.iv");
+  ASSERT_NE(model, nullptr);
+  const int triangles = countTriangles(model);
+  model->unref();
+  ASSERT_GT(triangles, 0);
+  inspect().loadModel("models/box.iv");
+  renderFrame();
+  lvtest::TempDir dir;
+  struct Row {
+    const char *item;
+    const char *file;
+    const char *filter;
+  } rows[] = {
+      {"Write Model to &VRML File ...", "box.wrl", "VRML 2.0 Files (*.wrl)"},
+      {"Write Model to &IV File ...", "box.iv", "Inventor 2.1 Files (*.iv)"},
+  };
+  for (const Row &row : rows) {
+    const std::string path = dir.file(row.file);
+    answerFileDialogs({QString::fromStdString(path)});
+    menuItem(inspect().fileMenu(), row.item)->trigger();
+    EXPECT_EQ(dialogCalls().back().filter, row.filter);
+    EXPECT_FALSE(dialogCalls().back().hasParent);
+    renderFrame();
+    settle(100);
+    ASSERT_TRUE(exists(path)) << path;
+    SoSeparator *read = readScene(path);
+    ASSERT_NE(read, nullptr) << path;
+    EXPECT_EQ(countTriangles(read), triangles) << path;
+    read->unref();
   }
 }
