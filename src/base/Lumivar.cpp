@@ -1,7 +1,11 @@
 #include <Lumivar/Lumivar.h>
 
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
+#include <Lumivar/mesh/SoSelectWingedEdge.h>
+#include <Lumivar/mesh/SoStoreWingedEdge.h>
+#include <Lumivar/mesh/SoWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdgeElement.h>
+#include <Lumivar/mesh/SoWingedEdgeInfo.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 #include <Lumivar/stroke/SoLineModifier.h>
 #include <Lumivar/stroke/SoStrokeElement.h>
@@ -49,11 +53,11 @@ void Lumivar::init()
   initOnce<SoGenerateWingedEdge>(); // 22
   // 23 SoModifyWingedEdge
   // 24 SoEraser
-  // 25 SoWingedEdge
-  // 26 SoWingedEdgeInfo
+  initOnce<SoWingedEdge>(); // 25
+  initOnce<SoWingedEdgeInfo>(); // 26
   // 27 SoWingedEdgeOutput
-  // 28 SoStoreWingedEdge
-  // 29 SoSelectWingedEdge
+  initOnce<SoStoreWingedEdge>(); // 28
+  initOnce<SoSelectWingedEdge>(); // 29
   // 30 SoLvCube
   // 31 SoLvIndexedTriangleStripSet
   // 32 SoLvLineStyle
