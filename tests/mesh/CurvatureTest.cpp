@@ -9,6 +9,8 @@
 #include "support/MeshChecker.h"
 #include "support/MeshFixtures.h"
 
+#include "SoWingedEdgeTestScenes.h"
+
 #include <Lumivar/mesh/Curvature.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
 #include <Lumivar/mesh/WingedEdgeMesh.h>
@@ -33,27 +35,10 @@ typedef SoGenerateWingedEdge G;
 // each quad split in two triangles.
 std::unique_ptr<WingedEdgeMesh> tube(float r, int segments, int rows, float step, bool quads)
 {
-  std::vector<SbVec3f> points;
-  for (int j = 0; j <= rows; ++j)
-    for (int i = 0; i < segments; ++i) {
-      const double a = 2.0 * kPi * i / segments;
-      points.emplace_back(float(r * std::cos(a)), float(r * std::sin(a)), float(j) * step);
-    }
-  auto at = [&](int i, int j) { return j * segments + (i % segments); };
-  std::vector<std::vector<int>> faces;
-  for (int j = 0; j < rows; ++j)
-    for (int i = 0; i < segments; ++i) {
-      const int a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
-      if (quads) {
-        faces.push_back({a, b, c, d});
-      } else {
-        faces.push_back({a, b, c});
-        faces.push_back({a, c, d});
-      }
-    }
-  auto mesh = std::make_unique<WingedEdgeMesh>();
-  lvtest::addPolygonObject(*mesh, points, faces);
-  return mesh;
+  return lvtest::quadSurface(segments, rows, true, quads, [&](int i, int j) {
+    const double a = 2.0 * kPi * i / segments;
+    return SbVec3f(float(r * std::cos(a)), float(r * std::sin(a)), float(j) * step);
+  });
 }
 
 // Values of a mode for every vertex of the first object (zero-filled

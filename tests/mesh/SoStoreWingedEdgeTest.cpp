@@ -5,6 +5,8 @@
 #include "support/MeshFixtures.h"
 #include "support/Traversal.h"
 
+#include "SoWingedEdgeTestScenes.h"
+
 #include <Lumivar/mesh/SoSelectWingedEdge.h>
 #include <Lumivar/mesh/SoStoreWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdge.h>
@@ -17,9 +19,7 @@
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/misc/SoState.h>
 #include <Inventor/nodes/SoCallback.h>
-#include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoSeparator.h>
-#include <Inventor/nodes/SoTranslation.h>
 
 #include <gtest/gtest.h>
 
@@ -220,10 +220,7 @@ TEST_F(StoreSelectCached, TheStoredMeshIsSelectedInEveryFrame)
   cached->renderCaching = SoSeparator::ON;
   SoStoreWingedEdge *store = new SoStoreWingedEdge;
   cached->addChild(store);
-  SoTranslation *away = new SoTranslation;
-  away->translation.setValue(10, 0, 0);
-  cached->addChild(away);
-  cached->addChild(new SoCube);
+  lvtest::addShapeOutOfView(cached);
   scene.add(selecting(store));
   SoWingedEdge *shown = scene.add(new SoWingedEdge);
   shown->visualizationMode = SoWingedEdge::VIS_MODE_FACES;
@@ -253,10 +250,7 @@ TEST_F(StoreSelectCached, ACachedSelectionFollowsTheStoredMesh)
   SoWingedEdge *shown = new SoWingedEdge;
   shown->visualizationMode = SoWingedEdge::VIS_MODE_FACES;
   cached->addChild(shown);
-  SoTranslation *away = new SoTranslation;
-  away->translation.setValue(10, 0, 0);
-  cached->addChild(away);
-  cached->addChild(new SoCube);
+  lvtest::addShapeOutOfView(cached);
   for (int frame = 0; frame < 4; ++frame) {
     gl->render(scene.root(), SbColor(0, 0, 0));
     EXPECT_GT(gl->pixel(32, 64)[0], 0.1f) << "frame " << frame;

@@ -6,6 +6,8 @@
 #include "support/MeshFixtures.h"
 #include "support/Traversal.h"
 
+#include "SoWingedEdgeTestScenes.h"
+
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdgeElement.h>
@@ -34,28 +36,13 @@
 
 namespace {
 
-// A square of n x n quads (or each quad split in two triangles) from `low` with the
-// given side, in the plane z = low[2], facing +z.
+// A square of n x n quads (or each quad split in two triangles) from `low`
+// with the given side, in the plane z = low[2], facing +z.
 std::unique_ptr<WingedEdgeMesh> grid(int n, SbVec3f low, float side, bool quads = false)
 {
-  std::vector<SbVec3f> points;
-  for (int y = 0; y <= n; ++y)
-    for (int x = 0; x <= n; ++x)
-      points.push_back(low + SbVec3f(side * x / n, side * y / n, 0.0f));
-  std::vector<std::vector<int>> faces;
-  for (int y = 0; y < n; ++y)
-    for (int x = 0; x < n; ++x) {
-      const int a = y * (n + 1) + x, b = a + 1, c = b + n + 1, d = a + n + 1;
-      if (quads) {
-        faces.push_back({a, b, c, d});
-      } else {
-        faces.push_back({a, b, c});
-        faces.push_back({a, c, d});
-      }
-    }
-  auto mesh = std::make_unique<WingedEdgeMesh>();
-  lvtest::addPolygonObject(*mesh, points, faces);
-  return mesh;
+  return lvtest::quadSurface(n, n, false, quads, [&](int x, int y) {
+    return low + SbVec3f(side * x / n, side * y / n, 0.0f);
+  });
 }
 
 // Publishes *mesh in every traversal (the scene keeps the node).
@@ -92,10 +79,13 @@ protected:
     scene->add(new SoDirectionalLight);
     source = scene->add(meshSource(&current));
     node = new SoWingedEdge;
+    node->ref();
   }
   void TearDown() override
   {
     scene.reset();
+    if (node)
+      node->unref();
     lvtest::GLTest::TearDown();
   }
 
@@ -165,6 +155,17 @@ protected:
     source->touch();
   }
 
+  // The node after the mesh source drawing `mesh` in a line mode, red,
+  // without the depth pass.
+  void showRedLines(WingedEdgeMesh *mesh, int mode)
+  {
+    show(mesh);
+    scene->add(node);
+    node->visualizationMode = mode;
+    node->hideBackfaces = FALSE;
+    node->setLineColor(1, 0, 0);
+  }
+
   std::unique_ptr<lvtest::Scene> scene;
   SoCallback *source = nullptr;
   WingedEdgeMesh *current = nullptr;
@@ -174,12 +175,8 @@ protected:
 TEST_F(WingedEdgeDisplay, LinesModeDrawsTheEdgesInTheLineColourAndNothingModeDrawsNone)
 {
   auto mesh = grid(4, SbVec3f(-0.8f, -0.8f, 0), 1.6f);
-  show(mesh.get());
-  scene->add(node);
-  node->visualizationMode = SoWingedEdge::VIS_MODE_LINES;
-  node->hideBackfaces = FALSE;
+  showRedLines(mesh.get(), SoWingedEdge::VIS_MODE_LINES);
   node->lineWidth = 2.0f;
-  node->setLineColor(1, 0, 0);
   const int lines = count(kRed);
   EXPECT_GT(lines, 5 * 128); // ten lines across the view, and the diagonals
   // the middle of a cell holds no edge
@@ -324,11 +321,7 @@ TEST_F(WingedEdgeDisplay, HiddenEdgesStayBehindTheFaces)
 TEST_F(WingedEdgeDisplay, TaggedLinesDrawOnlyFlaggedEdges)
 {
   auto mesh = grid(4, SbVec3f(-0.8f, -0.8f, 0), 1.6f);
-  show(mesh.get());
-  scene->add(node);
-  node->visualizationMode = SoWingedEdge::VIS_MODE_TAGGED_LINES;
-  node->hideBackfaces = FALSE;
-  node->setLineColor(1, 0, 0);
+  showRedLines(mesh.get(), SoWingedEdge::VIS_MODE_TAGGED_LINES);
   EXPECT_EQ(drawn(), 0);
   // flags 1 draw in the line colour, flag 2 (silhouette repair) in green
   auto tagged = grid(4, SbVec3f(-0.8f, -0.8f, 0), 1.6f);
@@ -399,11 +392,7 @@ TEST_F(WingedEdgeDisplay, ThreeColouredFacesShowTheSingularityClasses)
 TEST_F(WingedEdgeDisplay, DisplayListsAreRebuiltWhenTheMeshTheModeOrAFieldChanges)
 {
   auto mesh = grid(4, SbVec3f(-0.8f, -0.8f, 0), 1.6f);
-  show(mesh.get());
-  scene->add(node);
-  node->visualizationMode = SoWingedEdge::VIS_MODE_LINES;
-  node->hideBackfaces = FALSE;
-  node->setLineColor(1, 0, 0);
+  showRedLines(mesh.get(), SoWingedEdge::VIS_MODE_LINES);
   ::testing::internal::CaptureStdout();
   EXPECT_GT(count(kRed), 500);
   EXPECT_NE(::testing::internal::GetCapturedStdout().find("SoWingedEdge: new visualization\n"),
@@ -437,11 +426,7 @@ TEST_F(WingedEdgeDisplay, DisplayListsAreRebuiltWhenTheMeshTheModeOrAFieldChange
 TEST_F(WingedEdgeDisplay, DrawsInEveryGLContext)
 {
   auto mesh = grid(4, SbVec3f(-0.8f, -0.8f, 0), 1.6f);
-  show(mesh.get());
-  scene->add(node);
-  node->visualizationMode = SoWingedEdge::VIS_MODE_LINES;
-  node->hideBackfaces = FALSE;
-  node->setLineColor(1, 0, 0);
+  showRedLines(mesh.get(), SoWingedEdge::VIS_MODE_LINES);
   const int first = count(kRed);
   ASSERT_GT(first, 500);
   {
@@ -470,10 +455,7 @@ TEST_F(WingedEdgeDisplay, ARenderCacheAroundTheNodeFollowsTheMesh)
     SoWingedEdge *shown = new SoWingedEdge;
     shown->visualizationMode = SoWingedEdge::VIS_MODE_FACES;
     cached->addChild(shown);
-    SoTranslation *away = new SoTranslation;
-    away->translation.setValue(10, 0, 0);
-    cached->addChild(away);
-    cached->addChild(new SoCube);
+    lvtest::addShapeOutOfView(cached);
     auto half = [&](bool leftHalf) {
       int n = 0;
       const std::vector<uint8_t> pixels = gl->readColor();

@@ -541,8 +541,8 @@ void SoWingedEdge::GLRender(SoGLRenderAction *action)
     glMaterialf(GL_FRONT, GL_SHININESS, 128.0f); // the largest exponent GL takes
     glMaterialfv(GL_FRONT, GL_SPECULAR, specular);
   };
-  // Lines are drawn unlit in their own colour; the emissive colour goes with
-  // them for lit consumers of the state and is given back afterwards.
+  // The edges: sent down the coordinate path, or drawn with the line colour
+  // as emissive colour (given back below).
   auto lines = [&](bool tagged) {
     if (sendLines.getValue()) {
       sendLinesToState(state, *mesh, tagged);
@@ -615,6 +615,8 @@ void SoWingedEdge::GLRender(SoGLRenderAction *action)
     break;
   }
   glPopAttrib();
+  // Shapes drawn after this node keep their own emissive colour instead of
+  // glowing in the line colour.
   SoLazyElement::setEmissive(state, &emissive);
   lastStamp = mesh->getModificationStamp();
   inherited::GLRender(action);
