@@ -20,7 +20,11 @@
 #include <Lumivar/lines/SoOrientedCoordinateElement.h>
 #include <Lumivar/lines/SoWingedEdgeOutput.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
+#include <Lumivar/mesh/SoSelectWingedEdge.h>
+#include <Lumivar/mesh/SoStoreWingedEdge.h>
+#include <Lumivar/mesh/SoWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdgeElement.h>
+#include <Lumivar/mesh/SoWingedEdgeInfo.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 #include <Lumivar/stroke/SoLineModifier.h>
 #include <Lumivar/stroke/SoStrokeElement.h>
@@ -68,11 +72,11 @@ void Lumivar::init()
   initOnce<SoGenerateWingedEdge>(); // 22
   // 23 SoModifyWingedEdge
   initOnce<SoEraser>(); // 24
-  // 25 SoWingedEdge
-  // 26 SoWingedEdgeInfo
+  initOnce<SoWingedEdge>(); // 25
+  initOnce<SoWingedEdgeInfo>(); // 26
   initOnce<SoWingedEdgeOutput>(); // 27
-  // 28 SoStoreWingedEdge
-  // 29 SoSelectWingedEdge
+  initOnce<SoStoreWingedEdge>(); // 28
+  initOnce<SoSelectWingedEdge>(); // 29
   // 30 SoLvCube
   // 31 SoLvIndexedTriangleStripSet
   // 32 SoLvLineStyle

@@ -54,6 +54,25 @@ struct WEVertex {
   template <class Fn>
   bool walkAround(const WEEdge *start, Fn fn, bool clockwise = false) const;
 
+  // Curvature (WingedEdgeCurvature.cpp), recomputed on every call.
+  // Principal curvatures k1 >= k2 and their unit directions from a quadratic
+  // fit of the one-ring, walked from edges[0] (lmesh::fitPrincipalCurvatures):
+  // positive where the surface bends towards the normal, so convex parts
+  // with outward normals are negative; 0 and a tangent frame where the fit
+  // is singular or flat.
+  void computePrincipalCurvatures(double &k1, double &k2, SbVec3f &d1, SbVec3f &d2) const;
+  void getPrincipalCurvatures(double &k1, double &k2) const;
+  double getMaxCurvature() const;    // k1
+  double getMinCurvature() const;    // k2
+  double getMaxAbsCurvature() const; // max(|k1|, |k2|)
+  double getMinAbsCurvature() const; // min(|k1|, |k2|)
+  double getMeanCurvature() const;   // (k1 + k2) / 2
+  double getGaussCurvature() const;  // k1 * k2
+  // Signed distance (position - c) . unit normal, c the mean of the face
+  // centroids (indexed by face index) of both faces of every incident edge;
+  // |position - c| when the normal is zero; 0 without faces.
+  double computeCentroidCurvature(const std::vector<SbVec3f> &faceCentroids) const;
+
 private:
   friend class WingedEdgeObject;
   lmesh::RecordList<WEVertex>::iterator self_;
@@ -214,10 +233,12 @@ public:
   // continue numEdges/numFaces.
   void triangulateFaces();
 
-  // Per-vertex curvature measure of the given CurvatureMode into
-  // values[vertex index] (values sized numVertices, allocated by the caller).
-  // Not computed yet: this is the place where the curvature measures go;
-  // until then nothing is written.
+  // Per-vertex curvature measure of the given CurvatureMode
+  // (SoGenerateWingedEdge::CurvatureMode) into values[vertex index]; values
+  // has numVertices entries, allocated and zero-filled by the caller. Only
+  // the entries of this object's vertices are written; CURV_MINMAX_SEPERATELY
+  // and unknown modes write nothing. threshold is used by CURV_SING_INDEX,
+  // viewVolume by CURV_SILHOUETTE_INDEX (angles in radians).
   void computeCurvature(double *values, int mode, double threshold,
                         const SbViewVolume &viewVolume) const;
 

@@ -1,0 +1,62 @@
+#ifndef LUMIVAR_TESTS_SOWINGEDEDGETESTSCENES_H
+#define LUMIVAR_TESTS_SOWINGEDEDGETESTSCENES_H
+
+// Meshes and scene parts shared by the curvature and mesh display tests.
+
+#include "support/MeshFixtures.h"
+
+#include <Lumivar/mesh/WingedEdgeMesh.h>
+
+#include <Inventor/SbLinear.h>
+#include <Inventor/nodes/SoCube.h>
+#include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoTranslation.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace lvtest {
+
+// A surface of `rows` x `columns` quads over the points point(i, j),
+// i = 0 .. columns (i = columns wraps round to 0 when `wrap`), j = 0 .. rows;
+// quad (i, j) runs counter-clockwise i, i + 1 then j, j + 1 seen from the
+// front. Quads, or each quad split in two triangles.
+inline std::unique_ptr<WingedEdgeMesh> quadSurface(int columns, int rows, bool wrap, bool quads,
+                                                   const std::function<SbVec3f(int, int)> &point)
+{
+  const int perRow = wrap ? columns : columns + 1;
+  std::vector<SbVec3f> points;
+  for (int j = 0; j <= rows; ++j)
+    for (int i = 0; i < perRow; ++i)
+      points.push_back(point(i, j));
+  auto at = [&](int i, int j) { return j * perRow + i % perRow; };
+  std::vector<std::vector<int>> faces;
+  for (int j = 0; j < rows; ++j)
+    for (int i = 0; i < columns; ++i) {
+      const int a = at(i, j), b = at(i + 1, j), c = at(i + 1, j + 1), d = at(i, j + 1);
+      if (quads) {
+        faces.push_back({a, b, c, d});
+      } else {
+        faces.push_back({a, b, c});
+        faces.push_back({a, c, d});
+      }
+    }
+  auto mesh = std::make_unique<WingedEdgeMesh>();
+  addPolygonObject(*mesh, points, faces);
+  return mesh;
+}
+
+// A cube far outside the test cameras' view: a shape that Coin finds worth
+// caching, so that an auto-caching separator holding it builds a cache.
+inline void addShapeOutOfView(SoGroup *group)
+{
+  SoTranslation *away = new SoTranslation;
+  away->translation.setValue(10, 0, 0);
+  group->addChild(away);
+  group->addChild(new SoCube);
+}
+
+} // namespace lvtest
+
+#endif
