@@ -16,6 +16,8 @@
 #include <Lumivar/lines/SoLineThickener.h>
 #include <Lumivar/lines/SoWingedEdgeOutput.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
+#include <Lumivar/mesh/SoWingedEdge.h>
+#include <Lumivar/mesh/SoWingedEdgeInfo.h>
 #include <Lumivar/stroke/SoGStroke.h>
 
 #include <Inventor/SbTime.h>
@@ -123,8 +125,14 @@ void VarloApplication::createScene()
   filled->style = SoDrawStyle::FILLED;
   model->addChild(filled);
 
+  inputInfo = new SoWingedEdgeInfo;
+  model->addChild(inputInfo);
+  modifiedInfo = new SoWingedEdgeInfo;
+  model->addChild(modifiedInfo);
   wingedEdgeOutput = new SoWingedEdgeOutput;
   model->addChild(wingedEdgeOutput);
+  wingedEdge = new SoWingedEdge;
+  model->addChild(wingedEdge);
   baseColor = new SoBaseColor;
   model->addChild(baseColor);
 
@@ -168,6 +176,11 @@ void VarloApplication::createScene()
   coloured->addChild(new SoLineConcatenator);
   colouredRemover = new SoLineHiddenLineRemover;
   coloured->addChild(colouredRemover);
+
+  inputInfoSensor = new SoNodeSensor(&VarloApplication::infoSensorCB, this);
+  inputInfoSensor->attach(inputInfo);
+  modifiedInfoSensor = new SoNodeSensor(&VarloApplication::infoSensorCB, this);
+  modifiedInfoSensor->attach(modifiedInfo);
 
   createPreset(textured, coloured);
 }
@@ -253,7 +266,15 @@ void VarloApplication::fpsCallback(void *userData, SoAction *action)
 void VarloApplication::infoSensorCB(void *userData, SoSensor *)
 {
   auto *window = static_cast<VarloApplication *>(userData);
-  (void)window;
+  if (SoWingedEdgeInfo *input = window->inputInfo)
+    window->faceNumberOrigLabel->setNum(input->faceNum.getValue());
+  if (SoWingedEdgeInfo *modified = window->modifiedInfo) {
+    window->faceNumberLabel->setNum(modified->faceNum.getValue());
+    window->objectNumberInfo->setNum(modified->objectNum.getValue());
+    window->faceNumberInfo->setNum(modified->faceNum.getValue());
+    window->edgeNumberInfo->setNum(modified->edgeNum.getValue());
+    window->vertexNumberInfo->setNum(modified->vertexNum.getValue());
+  }
 }
 
 void VarloApplication::loadModel(const char *path)
@@ -354,6 +375,7 @@ void VarloApplication::updateBackground()
   displayStrokes->mColor.setValue(c, c, c);
   baseColor->rgb.setValue(c, c, c);
   viewer->setBackgroundColor(SbColor(1 - c, 1 - c, 1 - c));
+  wingedEdge->setLineColor(c, c, c);
 }
 
 void VarloApplication::updateWingedEdgeGeneration()

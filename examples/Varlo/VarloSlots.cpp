@@ -13,6 +13,7 @@
 #include <Lumivar/lines/SoLineThickener.h>
 #include <Lumivar/lines/SoWingedEdgeOutput.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
+#include <Lumivar/mesh/SoWingedEdge.h>
 
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
 #include <Inventor/nodes/SoSeparator.h>
@@ -208,6 +209,7 @@ void VarloApplication::changeSharpAnglesMode(int id)
 
 void VarloApplication::changeLineStyleMode(bool on)
 {
+  wingedEdge->sendLines = on;
   pipelineSwitch->whichChild = on ? 0 : 1;
 }
 
@@ -299,7 +301,17 @@ void VarloApplication::changeSilhouetteAlgoOrtho(int) {}
 
 void VarloApplication::changeSilhouetteAlgoPersp(int) {}
 
-void VarloApplication::changeVisualizationMode(int) {}
+void VarloApplication::changeVisualizationMode(int button)
+{
+  static const int modes[] = {
+      SoWingedEdge::VIS_MODE_LINES,           SoWingedEdge::VIS_MODE_FACES,
+      SoWingedEdge::VIS_MODE_COLORED_FACES,   SoWingedEdge::VIS_MODE_THREE_COLORED_FACES,
+      SoWingedEdge::VIS_MODE_DIRECTION_LINES, SoWingedEdge::VIS_MODE_Z_BUFFER,
+      SoWingedEdge::VIS_MODE_NOTHING};
+  int mode;
+  if (lookUp(modes, button, mode))
+    wingedEdge->visualizationMode = mode;
+}
 
 void VarloApplication::changeCurvatureMode(int button)
 {

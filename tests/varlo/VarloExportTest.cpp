@@ -4,6 +4,7 @@
 #include "VarloTestSupport.h"
 
 #include "support/PdfTools.h"
+#include "support/SteganographyDecoders.h"
 
 #include <Lumivar/lines/SoLineOutput.h>
 
@@ -18,6 +19,7 @@
 #include <QCheckBox>
 #include <QImage>
 #include <QMenu>
+#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
@@ -235,7 +237,7 @@ TEST(VarloExport, MeshFilesReadBack)
   const int triangles = countTriangles(model);
   model->unref();
   ASSERT_GT(triangles, 0);
-  inspect().loadModel("models/box.iv");
+  loadModel("models/box.iv");
   renderFrame();
   lvtest::TempDir dir;
   struct Row {
@@ -259,5 +261,65 @@ TEST(VarloExport, MeshFilesReadBack)
     ASSERT_NE(read, nullptr) << path;
     EXPECT_EQ(countTriangles(read), triangles) << path;
     read->unref();
+  }
+}
+
+// With a line visualization mode the mesh edges reach the output node: the
+// files hold them, and a hidden message reads back.
+TEST(VarloExport, WireframeLinesToPdfTextAndSteganography)
+{
+  window();
+  loadModel("models/box.iv");
+  // "Wireframe" as the user chooses it.
+  QWidget *visualization = toolWindow("Visualization");
+  for (QRadioButton *button : visualization->findChildren<QRadioButton *>())
+    if (button->text() == "Wireframe")
+      button->click();
+  renderFrame();
+
+  lvtest::TempDir dir;
+  const std::string pdf = dir.file("wire.pdf");
+  const std::string txt = dir.file("wire.txt");
+  answerFileDialogs({QString::fromStdString(pdf)});
+  invoke("writeLinesToPDFFile");
+  renderFrame();
+  ASSERT_TRUE(exists(pdf));
+  EXPECT_EQ(lvtest::qpdfCheck(pdf).exitCode, 0);
+  const lvtest::Image page = lvtest::renderPdf(pdf, 30);
+  ASSERT_TRUE(page.valid());
+  EXPECT_GT(page.countDark(0, 0, page.width - 1, page.height - 1), 100);
+
+  answerFileDialogs({QString::fromStdString(txt)});
+  invoke("writeLinesToASCIIFile");
+  renderFrame();
+  const StegoPolylines lines = lvtest::readTextPolylines(lvtest::readFile(txt));
+  ASSERT_GT(lines.size(), 10u);
+  for (const StegoPolyline &line : lines)
+    EXPECT_GE(line.size(), 2u);
+
+  const std::string message = "Varlo";
+  struct Row {
+    const char *slot;
+    bool width; // else colour
+  } rows[] = {
+      {"writeStringSteganoLineWidthLinesToPDFFile", true},
+      {"writeStringSteganoLineColorToPDFFile", false},
+  };
+  for (const Row &row : rows) {
+    const std::string coded = dir.file(std::string(row.slot) + ".pdf");
+    answerFileDialogs({QString::fromStdString(coded)});
+    answerTextDialogs({QString::fromStdString(message)});
+    invoke(row.slot);
+    renderFrame();
+    ASSERT_TRUE(exists(coded)) << row.slot;
+    EXPECT_EQ(lvtest::qpdfCheck(coded).exitCode, 0);
+    const auto strokes = lvtest::readPdfStrokes(lvtest::qpdfExpand(coded));
+    const std::string decoded =
+        row.width ? lvtest::decodeWidthMessage(lvtest::decodeWidthBits(strokes, 2.0, 0.1),
+                                               message.size())
+                        .value_or("")
+                  : lvtest::bytesFromTokens(lvtest::decodeColor(strokes));
+    EXPECT_GE(decoded.size(), message.size()) << row.slot;
+    EXPECT_TRUE(lvtest::isRepetitionOf(decoded, message)) << row.slot << ": " << decoded;
   }
 }

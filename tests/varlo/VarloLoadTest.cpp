@@ -93,8 +93,10 @@ TEST(VarloLoad, ModelFromAnotherFolderThroughTheDialog)
   window();
   lvtest::TempDir dir;
   writeFile(dir.file("part.iv"), kSquare);
-  writeFile(dir.file("model.iv"),
-            "#Inventor V2.1 ascii\nSeparator { File { name \"part.iv\" } }\n");
+  // The square itself, then a second copy pulled in from part.iv.
+  std::string model = kSquare;
+  model.insert(model.rfind('}'), "  Separator { File { name \"part.iv\" } }\n");
+  writeFile(dir.file("model.iv"), model);
   const std::string before = cwd();
 
   answerFileDialogs({QString::fromStdString(dir.file("model.iv"))});
@@ -116,9 +118,27 @@ TEST(VarloLoad, ModelFromAnotherFolderThroughTheDialog)
   SoNode *geometry = namedNode("GeometryNode");
   ASSERT_NE(geometry, nullptr);
   EXPECT_FALSE(geometry->isOfType(SoCone::getClassTypeId()));
-  EXPECT_EQ(countTriangles(geometry), 2);
+  EXPECT_EQ(countTriangles(geometry), 4);
   EXPECT_EQ(countOfType(inspect().root(), SoCone::getClassTypeId()), 0);
   EXPECT_EQ(inspect().viewer()->getSceneGraph(), inspect().root());
+
+  // The statistics of the square (two triangles; the mesh is built from the
+  // strips outside file nodes) reach the labels once it has been drawn.
+  settle(100);
+  renderFrame();
+  settle(100);
+  QWidget *info = toolWindow("Model Information");
+  struct Label {
+    QWidget *parent;
+    const char *name;
+    const char *text;
+  } labels[] = {
+      {window(), "Face Number Orig", "2"}, {window(), "Face Number", "2"},
+      {info, "Object Number", "1"},       {info, "Face Number", "2"},
+      {info, "Edge Number", "5"},         {info, "Vertex Number", "4"},
+  };
+  for (const Label &l : labels)
+    EXPECT_EQ(child<QLabel>(l.parent, l.name)->text(), l.text) << l.name;
 }
 
 // A second load replaces the first model, not the cone; a path without a

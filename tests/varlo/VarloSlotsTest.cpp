@@ -9,6 +9,7 @@
 #include <Lumivar/lines/SoLineShape.h>
 #include <Lumivar/lines/SoLineThickener.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
+#include <Lumivar/mesh/SoWingedEdge.h>
 
 #include <Inventor/misc/SoState.h>
 #include <Lumivar/lines/SoLineColor.h>
@@ -84,6 +85,20 @@ TEST(VarloSlots, ValueTables)
       {"changeLineTextureSizeMode", 0, amplitude, 0},
   });
 
+  SoWingedEdge *display = w.wingedEdge();
+  auto visual = [display] { return double(display->visualizationMode.getValue()); };
+  checkRows({
+      {"changeVisualizationMode", 0, visual, SoWingedEdge::VIS_MODE_LINES},
+      {"changeVisualizationMode", 2, visual, SoWingedEdge::VIS_MODE_COLORED_FACES},
+      {"changeVisualizationMode", 3, visual, SoWingedEdge::VIS_MODE_THREE_COLORED_FACES},
+      {"changeVisualizationMode", 4, visual, SoWingedEdge::VIS_MODE_DIRECTION_LINES},
+      {"changeVisualizationMode", 5, visual, SoWingedEdge::VIS_MODE_Z_BUFFER},
+      {"changeVisualizationMode", 6, visual, SoWingedEdge::VIS_MODE_NOTHING},
+      {"changeVisualizationMode", 7, visual, kUnchanged},
+      {"changeVisualizationMode", -1, visual, kUnchanged},
+      {"changeVisualizationMode", 1, visual, SoWingedEdge::VIS_MODE_FACES},
+  });
+
   // In this build no texture group has a target: nothing changes, nothing
   // breaks, inside or outside the list.
   for (int item : {0, 13, 14, -1})
@@ -103,6 +118,7 @@ TEST(VarloSlots, CheckBoxSlots)
     EXPECT_EQ(SoLineShape::showLineStrips, on ? 1 : 0);
     invoke("changeLineStyleMode", on);
     EXPECT_EQ(w.pipelineSwitch()->whichChild.getValue(), on ? 0 : 1);
+    EXPECT_EQ(w.wingedEdge()->sendLines.getValue(), on);
   }
 }
 

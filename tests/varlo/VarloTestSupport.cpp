@@ -140,6 +140,12 @@ void settle(int milliseconds)
   } while (timer.elapsed() < milliseconds);
 }
 
+void loadModel(const std::string &path)
+{
+  inspect().loadModel(path);
+  settle(100);
+}
+
 int Frame::countDark(int threshold) const
 {
   int n = 0;

@@ -45,6 +45,9 @@ struct VarloInspector {
   VARLO_MEMBER(shortSegmentPurifier)
   VARLO_MEMBER(sharpAnglePurifier)
   VARLO_MEMBER(lineColor)
+  VARLO_MEMBER(wingedEdge)
+  VARLO_MEMBER(inputInfo)
+  VARLO_MEMBER(modifiedInfo)
   VARLO_MEMBER(styleTextures)
   VARLO_MEMBER(blackBackground)
   VARLO_MEMBER(buildWingedEdge)
@@ -68,6 +71,9 @@ void destroyWindow();
 
 // Runs the Qt events and Inventor sensors that are due, for a while.
 void settle(int milliseconds = 200);
+// Loads a model and lets the generator's sensor build its mesh (a direct
+// render would otherwise take the redraw that shows it).
+void loadModel(const std::string &path);
 // Draws one frame now and returns its pixels (RGB, rows from the bottom).
 struct Frame {
   int width = 0;

@@ -8,6 +8,7 @@
 #include <Lumivar/lines/SoLinePurifier.h>
 #include <Lumivar/lines/SoLineShape.h>
 #include <Lumivar/lines/SoLineThickener.h>
+#include <Lumivar/mesh/SoWingedEdge.h>
 
 #include <Inventor/misc/SoState.h>
 #include <Lumivar/lines/SoLineColor.h>
@@ -183,6 +184,8 @@ TEST(VarloWindow, StartCheckMarksAndBackground)
   EXPECT_TRUE(w.sharpAnglePurifier()->active.getValue());
   EXPECT_EQ(w.lineColor()->mColorChooser.getValue(), SoLineColor::COLOR_EVERYTHING_EQUALLY);
   EXPECT_EQ(SoLineShape::showLineStrips, 0);
+  EXPECT_EQ(w.wingedEdge()->visualizationMode.getValue(), SoWingedEdge::VIS_MODE_FACES);
+  EXPECT_TRUE(w.wingedEdge()->sendLines.getValue());
 }
 
 TEST(VarloWindow, StartStateOfTheToolWindows)
