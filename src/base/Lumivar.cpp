@@ -1,5 +1,9 @@
 #include <Lumivar/Lumivar.h>
 
+#include <Lumivar/edges/SoGenerateEdges.h>
+#include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
+#include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
+#include <Lumivar/edges/SoGenerateSilhouette.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
 #include <Lumivar/lines/SoEraser.h>
 #include <Lumivar/lines/SoLineBezifier.h>
@@ -65,10 +69,10 @@ void Lumivar::init()
   // 15 SoLineTaperElementHQ
   // 16 SoLvRenderAction
   // 17 lmv::SoEdgeEmphasize
-  // 18 SoGenerateSilhouette
-  // 19 SoGenerateEdges
-  // 20 SoGenerateEdgesSilhouette
-  // 21 SoGenerateEdgesFeatureLines
+  initOnce<SoGenerateSilhouette>(); // 18
+  initOnce<SoGenerateEdges>(); // 19
+  initOnce<SoGenerateEdgesSilhouette>(); // 20
+  initOnce<SoGenerateEdgesFeatureLines>(); // 21
   initOnce<SoGenerateWingedEdge>(); // 22
   // 23 SoModifyWingedEdge
   initOnce<SoEraser>(); // 24

@@ -1,0 +1,5 @@
+#include <Lumivar/edges/SfCompEdge.h>
+
+SfCompEdge::~SfCompEdge()
+{
+}

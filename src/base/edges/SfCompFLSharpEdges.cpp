@@ -1,0 +1,26 @@
+#include <Lumivar/edges/SfCompFLSharpEdges.h>
+
+#include <Lumivar/mesh/WingedEdgeMesh.h>
+
+SfCompFLSharpEdges::SfCompFLSharpEdges()
+    : cachedAngle(-1.0f), cachedCosine(-1.0)
+{
+}
+
+SfCompFLSharpEdges::~SfCompFLSharpEdges()
+{
+}
+
+void SfCompFLSharpEdges::computeEdges(WingedEdgeMesh *mesh, WEEdgeList *output, int shapeKey)
+{
+  if (!mesh || !output)
+    return;
+  if (angle != cachedAngle || mesh->getModificationStamp() != meshStamp) {
+    cachedAngle = angle;
+    cachedCosine = sharpCosine(angle);
+    meshStamp = mesh->getModificationStamp();
+    clearCache();
+  }
+  const double cosine = cachedCosine;
+  collectCached(*mesh, *output, shapeKey, [cosine](const WEEdge &e) { return isSharp(e, cosine); });
+}
