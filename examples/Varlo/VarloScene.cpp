@@ -1,5 +1,7 @@
 #include "VarloApplication.h"
 
+#include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
+#include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
 // SoLineColor.h uses SoState without declaring it.
 #include <Inventor/misc/SoState.h>
@@ -135,6 +137,12 @@ void VarloApplication::createScene()
   model->addChild(wingedEdge);
   baseColor = new SoBaseColor;
   model->addChild(baseColor);
+  silhouetteEdges = new SoGenerateEdgesSilhouette;
+  model->addChild(silhouetteEdges);
+  borderEdges = new SoGenerateEdgesFeatureLines(2);
+  model->addChild(borderEdges);
+  sharpEdges = new SoGenerateEdgesFeatureLines(3);
+  model->addChild(sharpEdges);
 
   pipelineSwitch = new SoSwitch;
   pipelineSwitch->whichChild = 0;

@@ -2,6 +2,9 @@
 #include "VarloDialogs.h"
 #include "VarloImageCode.h"
 
+#include <Lumivar/edges/SfCompSilhouette.h>
+#include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
+#include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
 // SoLineColor.h uses SoState without declaring it.
 #include <Inventor/misc/SoState.h>
@@ -147,7 +150,10 @@ void VarloApplication::changeBackfacesMode(int id)
   flag = !flag;
 }
 
-void VarloApplication::changeSilhouetteMode(bool) {}
+void VarloApplication::changeSilhouetteMode(bool on)
+{
+  silhouetteEdges->mDoComputation = on;
+}
 
 void VarloApplication::changeEdgeHLRMode(bool on)
 {
@@ -155,16 +161,28 @@ void VarloApplication::changeEdgeHLRMode(bool on)
   colouredRemover->active = on;
 }
 
-void VarloApplication::changeBorderEdgesMode(bool) {}
+void VarloApplication::changeBorderEdgesMode(bool on)
+{
+  borderEdges->mDoComputation = on;
+}
 
-void VarloApplication::changeSharpEdgesMode(bool) {}
+void VarloApplication::changeSharpEdgesMode(bool on)
+{
+  sharpEdges->mDoComputation = on;
+}
 
-void VarloApplication::changeDiffStrokesMode(bool) {}
+void VarloApplication::changeDiffStrokesMode(bool on)
+{
+  silhouetteEdges->mDifferentStrokesOnly = on;
+  borderEdges->mDifferentStrokesOnly = on;
+  sharpEdges->mDifferentStrokesOnly = on;
+}
 
 void VarloApplication::changeCameraStaticMode(bool)
 {
   // The check box and this flag start in step and toggle together.
   static bool flag = false;
+  SfCompSilhouette::sCameraStatic = flag;
   flag = !flag;
   render();
 }
@@ -173,6 +191,7 @@ void VarloApplication::changeMeshZigZagMode(int id)
 {
   static bool flag = true;
   setMenuCheck(artifactsMenu, id, flag);
+  silhouetteEdges->mZigZagRepair = flag;
   flag = !flag;
 }
 
@@ -180,6 +199,7 @@ void VarloApplication::changeTriagleChunkMode(int id)
 {
   static bool flag = true;
   setMenuCheck(artifactsMenu, id, flag);
+  silhouetteEdges->mTriangleRepair = flag;
   flag = !flag;
 }
 
@@ -245,8 +265,9 @@ void VarloApplication::changeSmoothingSteps(int) {}
 
 void VarloApplication::changeSmoothingSpeed() {}
 
-void VarloApplication::changeSharpEdgesAngleRender(int)
+void VarloApplication::changeSharpEdgesAngleRender(int degrees)
 {
+  sharpEdges->mSharpEdgesAngle = static_cast<float>(degrees);
   render();
 }
 
@@ -297,9 +318,24 @@ void VarloApplication::changeLineTextureSizeMode(int n)
   exportLineWidth = n;
 }
 
-void VarloApplication::changeSilhouetteAlgoOrtho(int) {}
+void VarloApplication::changeSilhouetteAlgoOrtho(int button)
+{
+  static const int algorithms[] = {SoGenerateEdgesSilhouette::GEN_SIL_ORTHO_BF,
+                                   SoGenerateEdgesSilhouette::GEN_SIL_ORTHO_PP,
+                                   SoGenerateEdgesSilhouette::GEN_SIL_ORTHO_BF_SUBPOLY};
+  int algorithm;
+  if (lookUp(algorithms, button, algorithm))
+    silhouetteEdges->mGenSilOrtho = algorithm;
+}
 
-void VarloApplication::changeSilhouetteAlgoPersp(int) {}
+void VarloApplication::changeSilhouetteAlgoPersp(int button)
+{
+  static const int algorithms[] = {SoGenerateEdgesSilhouette::GEN_SIL_PERSP_BF,
+                                   SoGenerateEdgesSilhouette::GEN_SIL_PERSP_BF_SUBPOLY};
+  int algorithm;
+  if (lookUp(algorithms, button, algorithm))
+    silhouetteEdges->mGenSilPersp = algorithm;
+}
 
 void VarloApplication::changeVisualizationMode(int button)
 {

@@ -3,6 +3,9 @@
 
 #include "VarloTestSupport.h"
 
+#include <Lumivar/edges/SfCompSilhouette.h>
+#include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
+#include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
 #include <Lumivar/lines/SoLineHiddenLineRemover.h>
 #include <Lumivar/lines/SoLinePurifier.h>
@@ -19,6 +22,7 @@
 #include <Inventor/nodes/SoSwitch.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -99,6 +103,23 @@ TEST(VarloSlots, ValueTables)
       {"changeVisualizationMode", 1, visual, SoWingedEdge::VIS_MODE_FACES},
   });
 
+  SoGenerateEdgesSilhouette *silhouettes = w.silhouetteEdges();
+  auto ortho = [silhouettes] { return double(silhouettes->mGenSilOrtho.getValue()); };
+  auto persp = [silhouettes] { return double(silhouettes->mGenSilPersp.getValue()); };
+  auto sharp = [&w] { return double(w.sharpEdges()->mSharpEdgesAngle.getValue()); };
+  checkRows({
+      {"changeSilhouetteAlgoOrtho", 0, ortho, SoGenerateEdgesSilhouette::GEN_SIL_ORTHO_BF},
+      {"changeSilhouetteAlgoOrtho", 2, ortho, SoGenerateEdgesSilhouette::GEN_SIL_ORTHO_BF_SUBPOLY},
+      {"changeSilhouetteAlgoOrtho", 3, ortho, kUnchanged},
+      {"changeSilhouetteAlgoOrtho", 1, ortho, SoGenerateEdgesSilhouette::GEN_SIL_ORTHO_PP},
+      {"changeSilhouetteAlgoPersp", 1, persp, SoGenerateEdgesSilhouette::GEN_SIL_PERSP_BF_SUBPOLY},
+      {"changeSilhouetteAlgoPersp", 2, persp, kUnchanged},
+      {"changeSilhouetteAlgoPersp", -1, persp, kUnchanged},
+      {"changeSilhouetteAlgoPersp", 0, persp, SoGenerateEdgesSilhouette::GEN_SIL_PERSP_BF},
+      {"changeSharpEdgesAngleRender", 30, sharp, 30},
+      {"changeSharpEdgesAngleRender", 360, sharp, 360},
+  });
+
   // In this build no texture group has a target: nothing changes, nothing
   // breaks, inside or outside the list.
   for (int item : {0, 13, 14, -1})
@@ -114,6 +135,16 @@ TEST(VarloSlots, CheckBoxSlots)
     invoke("changeEdgeHLRMode", on);
     EXPECT_EQ(w.texturedRemover()->active.getValue(), on);
     EXPECT_EQ(w.colouredRemover()->active.getValue(), on);
+    invoke("changeSilhouetteMode", on);
+    EXPECT_EQ(w.silhouetteEdges()->mDoComputation.getValue(), on);
+    invoke("changeBorderEdgesMode", on);
+    EXPECT_EQ(w.borderEdges()->mDoComputation.getValue(), on);
+    invoke("changeSharpEdgesMode", on);
+    EXPECT_EQ(w.sharpEdges()->mDoComputation.getValue(), on);
+    invoke("changeDiffStrokesMode", on);
+    EXPECT_EQ(w.silhouetteEdges()->mDifferentStrokesOnly.getValue(), on);
+    EXPECT_EQ(w.borderEdges()->mDifferentStrokesOnly.getValue(), on);
+    EXPECT_EQ(w.sharpEdges()->mDifferentStrokesOnly.getValue(), on);
     invoke("changeLineStripMode", on);
     EXPECT_EQ(SoLineShape::showLineStrips, on ? 1 : 0);
     invoke("changeLineStyleMode", on);
@@ -141,6 +172,10 @@ TEST(VarloSlots, MenuTogglesTwice)
        [&w] { return w.displayStrokes()->mAntialiasing.getValue() != 0; }},
       {w.appearanceMenu(), "&Fill Line Cracks",
        [&w] { return w.displayStrokes()->mFillLineCracks.getValue() != 0; }},
+      {w.artifactsMenu(), "Mesh &Zig-Zag Repair",
+       [&w] { return w.silhouetteEdges()->mZigZagRepair.getValue() != 0; }},
+      {w.artifactsMenu(), "&Triangle Chunk Repair",
+       [&w] { return w.silhouetteEdges()->mTriangleRepair.getValue() != 0; }},
       {w.artifactsMenu(), "&Line Zig-Zag Repair",
        [&w] { return w.zigZagPurifier()->active.getValue() != 0; }},
       {w.artifactsMenu(), "&Short Edges Repair",
@@ -164,6 +199,21 @@ TEST(VarloSlots, MenuTogglesTwice)
       }
     }
   }
+}
+
+// The camera-static switch ignores the state it is given: each call turns
+// the library's flag over, in step with the check box.
+TEST(VarloSlots, CameraStaticToggles)
+{
+  QCheckBox *box = child<QCheckBox>(toolWindow("Visualization"), "Camera Static");
+  box->setChecked(true);
+  EXPECT_EQ(SfCompSilhouette::sCameraStatic, 1);
+  box->setChecked(false);
+  EXPECT_EQ(SfCompSilhouette::sCameraStatic, 0);
+  invoke("changeCameraStaticMode", false);
+  EXPECT_EQ(SfCompSilhouette::sCameraStatic, 1);
+  invoke("changeCameraStaticMode", false);
+  EXPECT_EQ(SfCompSilhouette::sCameraStatic, 0);
 }
 
 // The background colours follow the flag together.

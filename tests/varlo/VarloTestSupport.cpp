@@ -155,6 +155,15 @@ int Frame::countDark(int threshold) const
   return n;
 }
 
+int Frame::countInk(int threshold) const
+{
+  int n = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    if (rgb[i] < threshold || rgb[i + 1] < threshold || rgb[i + 2] < threshold)
+      ++n;
+  return n;
+}
+
 Frame renderFrame()
 {
   window();

@@ -46,6 +46,9 @@ struct VarloInspector {
   VARLO_MEMBER(sharpAnglePurifier)
   VARLO_MEMBER(lineColor)
   VARLO_MEMBER(wingedEdge)
+  VARLO_MEMBER(silhouetteEdges)
+  VARLO_MEMBER(borderEdges)
+  VARLO_MEMBER(sharpEdges)
   VARLO_MEMBER(inputInfo)
   VARLO_MEMBER(modifiedInfo)
   VARLO_MEMBER(styleTextures)
@@ -81,6 +84,8 @@ struct Frame {
   std::vector<unsigned char> rgb;
   // Pixels darker than the threshold in every channel.
   int countDark(int threshold = 100) const;
+  // Pixels below the threshold in some channel: ink on a white background.
+  int countInk(int threshold = 200) const;
 };
 Frame renderFrame();
 // Number of change notifications of the scene (each schedules a redraw)

@@ -3,6 +3,9 @@
 
 #include "VarloTestSupport.h"
 
+#include <Lumivar/edges/SfCompSilhouette.h>
+#include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
+#include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
 #include <Lumivar/lines/SoLineHiddenLineRemover.h>
 #include <Lumivar/lines/SoLinePurifier.h>
@@ -186,6 +189,21 @@ TEST(VarloWindow, StartCheckMarksAndBackground)
   EXPECT_EQ(SoLineShape::showLineStrips, 0);
   EXPECT_EQ(w.wingedEdge()->visualizationMode.getValue(), SoWingedEdge::VIS_MODE_FACES);
   EXPECT_TRUE(w.wingedEdge()->sendLines.getValue());
+
+  SoGenerateEdgesSilhouette *silhouettes = w.silhouetteEdges();
+  EXPECT_TRUE(silhouettes->mZigZagRepair.getValue());
+  EXPECT_TRUE(silhouettes->mTriangleRepair.getValue());
+  EXPECT_EQ(silhouettes->mGenSilOrtho.getValue(), SoGenerateEdgesSilhouette::GEN_SIL_ORTHO_PP);
+  EXPECT_EQ(silhouettes->mGenSilPersp.getValue(), SoGenerateEdgesSilhouette::GEN_SIL_PERSP_BF);
+  for (SoGenerateEdges *edges : {static_cast<SoGenerateEdges *>(silhouettes),
+                                 static_cast<SoGenerateEdges *>(w.borderEdges()),
+                                 static_cast<SoGenerateEdges *>(w.sharpEdges())})
+    EXPECT_TRUE(edges->mDifferentStrokesOnly.getValue());
+  EXPECT_FALSE(silhouettes->mDoComputation.getValue());
+  EXPECT_FALSE(w.borderEdges()->mDoComputation.getValue());
+  EXPECT_FALSE(w.sharpEdges()->mDoComputation.getValue());
+  EXPECT_FLOAT_EQ(w.sharpEdges()->mSharpEdgesAngle.getValue(), 115.0f);
+  EXPECT_EQ(SfCompSilhouette::sCameraStatic, 0);
 }
 
 TEST(VarloWindow, StartStateOfTheToolWindows)

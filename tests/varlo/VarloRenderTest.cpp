@@ -1,0 +1,57 @@
+// What the viewer shows: the silhouettes of a sample model, drawn by both
+// stroke pipelines.
+
+#include "VarloTestSupport.h"
+
+#include <QCheckBox>
+#include <QRadioButton>
+
+#include <gtest/gtest.h>
+
+using namespace varlotest;
+
+namespace {
+
+void chooseVisualization(const char *text)
+{
+  for (QRadioButton *button : toolWindow("Visualization")->findChildren<QRadioButton *>())
+    if (button->text() == text)
+      button->click();
+}
+
+QCheckBox *check(const char *window, const char *name)
+{
+  return child<QCheckBox>(toolWindow(window), name);
+}
+
+} // namespace
+
+// "Z-Buffer" draws no colour, so what is drawn are the strokes alone: none
+// until "Silhouette Edges" is on, then the torus's silhouette circles in
+// the textured and in the coloured pipeline.
+TEST(VarloRender, SilhouettesOfASampleModelInBothPipelines)
+{
+  window();
+  loadModel("models/torus.iv");
+  chooseVisualization("Z-Buffer");
+  settle(100);
+  EXPECT_EQ(renderFrame().countInk(), 0);
+
+  check("Visualization", "Silhouette Edges")->setChecked(true);
+  settle(100);
+  const Frame textured = renderFrame();
+  ASSERT_GT(textured.width, 0);
+  // Two circles of about 370 and 180 pixels across, a few pixels wide.
+  EXPECT_GT(textured.countInk(), 3000);
+  EXPECT_LT(textured.countInk(), textured.width * textured.height / 10);
+
+  check("Line Style and Texture Settings", "Line Styles")->setChecked(false);
+  settle(100);
+  const Frame coloured = renderFrame();
+  EXPECT_GT(coloured.countInk(), 3000);
+  EXPECT_LT(coloured.countInk(), coloured.width * coloured.height / 10);
+
+  check("Visualization", "Silhouette Edges")->setChecked(false);
+  settle(100);
+  EXPECT_EQ(renderFrame().countInk(), 0);
+}
