@@ -1,6 +1,7 @@
 #include <Lumivar/Lumivar.h>
 
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
+#include <Lumivar/mesh/SoModifyWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdgeElement.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 #include <Lumivar/stroke/SoLineModifier.h>
@@ -47,7 +48,7 @@ void Lumivar::init()
   // 20 SoGenerateEdgesSilhouette
   // 21 SoGenerateEdgesFeatureLines
   initOnce<SoGenerateWingedEdge>(); // 22
-  // 23 SoModifyWingedEdge
+  initOnce<SoModifyWingedEdge>(); // 23
   // 24 SoEraser
   // 25 SoWingedEdge
   // 26 SoWingedEdgeInfo
