@@ -127,7 +127,7 @@ void catmullClarkStep(WingedEdgeObject &object, bool reposition)
   if (reposition)
     for (size_t k = 0; k < vertices.size(); ++k)
       vertices[k]->position = moved[k];
-  object.setObjectId();
+  // New records carry the object id from their creation.
 }
 
 void catmullClarkSubdivide(WingedEdgeObject &object, int steps, bool reposition)

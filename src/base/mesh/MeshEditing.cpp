@@ -48,7 +48,7 @@ WEVertex *splitEdge(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p)
   m->objectId = object.objectId;
   m->position = p;
   WEEdge *half = object.addEdge();
-  half->objectId = e->objectId;
+  half->objectId = object.objectId;
   half->flags = e->flags;
   half->vertex1 = m;
   half->vertex2 = end;

@@ -187,7 +187,7 @@ public:
     }
     for (int p = 0; p < numPieces_; ++p) {
       WEFace *f = p == 0 ? &face : object.addFace();
-      f->objectId = face.objectId;
+      f->objectId = object.objectId;
       f->normal = face.normal;
       const EdgeSide sides[3] = {side(object, pieces_[p][0], pieces_[p][1]),
                                  side(object, pieces_[p][1], pieces_[p][2]),
@@ -300,9 +300,9 @@ void triangleSubdivisionStep(WingedEdgeObject &object, TriangleScheme scheme, bo
   if (moving)
     for (size_t k = 0; k < vertices.size(); ++k)
       vertices[k]->position = moved[k];
+  // New records carry the object id from their creation.
   object.clearVertexFlagBits(transientVertexBits);
   object.clearEdgeFlagBits(EDGE_BORDER | WEEdge::SHARP | EDGE_UNSPLIT);
-  object.setObjectId();
 }
 
 void triangleSubdivide(WingedEdgeObject &object, TriangleScheme scheme, int steps, bool reposition,
@@ -317,7 +317,9 @@ void triangleSubdivide(WingedEdgeObject &object, TriangleScheme scheme, int step
       selectFacesAdaptive(object, thresholdDegrees);
     triangleSubdivisionStep(object, scheme, reposition, adaptive);
   }
-  finishRefinement(object);
+  // Already triangles: only the normals are renewed.
+  object.computeFaceNormals();
+  object.computeVertexNormals();
 }
 
 } // namespace lmesh
