@@ -45,6 +45,13 @@ std::string stripText(const std::vector<lvtest::StripSet> &objects)
   return s.str();
 }
 
+// Callback: the current mesh into *(WingedEdgeMesh **)data.
+SoCallbackAction::Response storeMesh(void *data, SoCallbackAction *action, const SoNode *)
+{
+  *static_cast<WingedEdgeMesh **>(data) = SoWingedEdgeElement::get(action->getState());
+  return SoCallbackAction::CONTINUE;
+}
+
 class ModifyWingedEdge : public ::testing::Test {
 protected:
   void SetUp() override { lvtest::initLibrary(); }
@@ -79,22 +86,8 @@ protected:
   {
     std::pair<WingedEdgeMesh *, WingedEdgeMesh *> seen(nullptr, nullptr);
     SoCallbackAction action;
-    action.addPreCallback(
-        SoModifyWingedEdge::getClassTypeId(),
-        [](void *data, SoCallbackAction *a, const SoNode *) {
-          static_cast<std::pair<WingedEdgeMesh *, WingedEdgeMesh *> *>(data)->first =
-              SoWingedEdgeElement::get(a->getState());
-          return SoCallbackAction::CONTINUE;
-        },
-        &seen);
-    action.addPostCallback(
-        SoModifyWingedEdge::getClassTypeId(),
-        [](void *data, SoCallbackAction *a, const SoNode *) {
-          static_cast<std::pair<WingedEdgeMesh *, WingedEdgeMesh *> *>(data)->second =
-              SoWingedEdgeElement::get(a->getState());
-          return SoCallbackAction::CONTINUE;
-        },
-        &seen);
+    action.addPreCallback(SoModifyWingedEdge::getClassTypeId(), storeMesh, &seen.first);
+    action.addPostCallback(SoModifyWingedEdge::getClassTypeId(), storeMesh, &seen.second);
     action.apply(root);
     return seen;
   }
@@ -181,6 +174,24 @@ TEST_F(ModifyWingedEdge, ChangesRebuildFromTheCurrentInput)
   WingedEdgeMesh *again = result(output);
   EXPECT_EQ(output, kModifying);
   EXPECT_NE(again->getModificationStamp(), movedStamp);
+}
+
+// The same node used twice in a row refines its own result: the copy is
+// taken before the old result is deleted.
+TEST_F(ModifyWingedEdge, NodeUsedTwiceInARowRefinesItsOwnResult)
+{
+  SoModifyWingedEdge *modifier = load({lvtest::closedCube()}, "subdivisionSteps 1");
+  ASSERT_TRUE(modifier);
+  root->addChild(modifier);
+  WingedEdgeMesh *last = nullptr;
+  SoCallbackAction action;
+  action.addPostCallback(SoModifyWingedEdge::getClassTypeId(), storeMesh, &last);
+  testing::internal::CaptureStdout();
+  action.apply(root);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), std::string(kModifying) + kModifying);
+  ASSERT_NE(last, nullptr);
+  EXPECT_EQ(last->getNumFaces(), 12 * 16);
+  EXPECT_TRUE(lvtest::meshIsSound(*last));
 }
 
 // Smoothing writes its marks per object and step, with no end of line.

@@ -109,9 +109,12 @@ void SoModifyWingedEdge::modifyWingedEdge(const WingedEdgeMesh &input)
 {
   std::printf("SoModifyWingedEdge: modifying winged edge...\n");
   std::fflush(stdout);
+  // The input may be this node's own result (the node used twice in a
+  // row): copy it before the old result goes.
+  WingedEdgeMesh *copy = new WingedEdgeMesh;
+  *copy = input;
   delete result;
-  result = new WingedEdgeMesh;
-  *result = input;
+  result = copy;
   if (connectObjects.getValue())
     result->connectObjects();
   if (polygonationMode.getValue())

@@ -13,6 +13,29 @@ namespace {
 
 enum { DOO_SABIN = 1, CATMULL_CLARK = 2, LOOP = 3, BUTTERFLY = 4 };
 
+// One refinement of an object; dividing (no reposition) has no Doo-Sabin
+// form. False for a mode that does nothing.
+bool refine(WingedEdgeObject &object, int mode, int steps, bool reposition)
+{
+  switch (mode) {
+  case DOO_SABIN:
+    if (reposition)
+      lmesh::dooSabinSubdivide(object, steps);
+    return reposition;
+  case CATMULL_CLARK:
+    lmesh::catmullClarkSubdivide(object, steps, reposition);
+    return true;
+  case LOOP:
+  case BUTTERFLY:
+    lmesh::triangleSubdivide(object,
+                             mode == LOOP ? lmesh::TriangleScheme::Loop
+                                          : lmesh::TriangleScheme::Butterfly,
+                             steps, reposition);
+    return true;
+  }
+  return false;
+}
+
 // Runs refine on every object, then rebuilds the mesh; refine returns false
 // for a mode it does not know, which leaves the mesh as it is.
 template <class Refine>
@@ -61,41 +84,12 @@ void WingedEdgeMesh::polygonate(double angleDegrees)
 
 void WingedEdgeMesh::divide(int mode, int steps)
 {
-  refineObjects(*this, steps, [&](WingedEdgeObject &object) {
-    switch (mode) {
-    case CATMULL_CLARK:
-      lmesh::catmullClarkSubdivide(object, steps, false);
-      return true;
-    case LOOP:
-      lmesh::triangleSubdivide(object, lmesh::TriangleScheme::Loop, steps, false);
-      return true;
-    case BUTTERFLY:
-      lmesh::triangleSubdivide(object, lmesh::TriangleScheme::Butterfly, steps, false);
-      return true;
-    }
-    return false;
-  });
+  refineObjects(*this, steps, [&](WingedEdgeObject &o) { return refine(o, mode, steps, false); });
 }
 
 void WingedEdgeMesh::subdivide(int mode, int steps)
 {
-  refineObjects(*this, steps, [&](WingedEdgeObject &object) {
-    switch (mode) {
-    case DOO_SABIN:
-      lmesh::dooSabinSubdivide(object, steps);
-      return true;
-    case CATMULL_CLARK:
-      lmesh::catmullClarkSubdivide(object, steps, true);
-      return true;
-    case LOOP:
-      lmesh::triangleSubdivide(object, lmesh::TriangleScheme::Loop, steps, true);
-      return true;
-    case BUTTERFLY:
-      lmesh::triangleSubdivide(object, lmesh::TriangleScheme::Butterfly, steps, true);
-      return true;
-    }
-    return false;
-  });
+  refineObjects(*this, steps, [&](WingedEdgeObject &o) { return refine(o, mode, steps, true); });
 }
 
 void WingedEdgeMesh::adaptiveSubdivide(int mode, int steps, bool reposition)
