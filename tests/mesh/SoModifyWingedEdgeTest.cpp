@@ -141,16 +141,18 @@ TEST_F(ModifyWingedEdge, WithoutInputNothingIsComputedOrSet)
 // which its owner may have deleted meanwhile (the sanitized build checks).
 TEST_F(ModifyWingedEdge, ChangesRebuildFromTheCurrentInput)
 {
-  SoModifyWingedEdge *modifier = load({lvtest::closedCube()}, "");
+  SoModifyWingedEdge *modifier = load({lvtest::closedCube()}, "subdivisionSteps 1");
   ASSERT_TRUE(modifier);
   std::string output;
   const int first = result(output)->getModificationStamp();
 
+  // The whole pipeline runs again from the input, not from the last result.
   modifier->smoothingSteps = 2;
   settle();
   WingedEdgeMesh *smoothed = result(output);
   EXPECT_EQ(output, std::string(kModifying) + "ping pong ping pong ");
   EXPECT_NE(smoothed->getModificationStamp(), first);
+  EXPECT_EQ(smoothed->getNumFaces(), 48);
 
   // The generator rebuilds its mesh (deleting the old one), and a field of
   // the modifier changes before the next traversal.
@@ -162,9 +164,9 @@ TEST_F(ModifyWingedEdge, ChangesRebuildFromTheCurrentInput)
   settle();
   WingedEdgeMesh *moved = result(output);
   EXPECT_EQ(output, kModifying);
-  bool found = false;
+  bool found = false; // the pulled corner leaves the unit cube
   for (const WEVertex &v : moved->objects.front().vertices)
-    found = found || v.position == SbVec3f(-1, -1, -1);
+    found = found || v.position[0] < -0.1f;
   EXPECT_TRUE(found) << "built from the new input";
   const int movedStamp = moved->getModificationStamp();
 

@@ -377,3 +377,79 @@ TEST_F(Subdivision, EveryObjectIsRefinedAndIndicesFollowTheLists)
 }
 
 } // namespace
+
+namespace {
+
+// A band with a half twist: no consistent orientation exists, so the seam
+// where the twist closes stays two border edges.
+lvtest::StripSet moebius(int n)
+{
+  lvtest::StripSet set;
+  set.strips.emplace_back();
+  for (int i = 0; i < n; ++i) {
+    const float u = 2.0f * 3.14159265f * float(i) / float(n);
+    for (float w : {0.3f, -0.3f}) {
+      const float r = 1.0f + w * std::cos(u / 2);
+      set.points.emplace_back(r * std::cos(u), r * std::sin(u), w * std::sin(u / 2));
+      set.strips[0].push_back(int(set.points.size()) - 1);
+    }
+  }
+  set.strips[0].push_back(1);
+  set.strips[0].push_back(0);
+  return set;
+}
+
+// Meshes the building leaves odd (three faces on an edge, a twisted band,
+// a sliver with coincident corners, an empty object) go through every step
+// without harm: a mesh that was sound stays sound.
+TEST_F(Subdivision, OddMeshesGoThroughEveryStep)
+{
+  lvtest::StripSet sliver = lvtest::openSquare(1);
+  sliver.points.emplace_back(1.0f, 1.0f, 0.0f); // a copy of a corner
+  sliver.strips.push_back({3, 2, 4});
+  const std::vector<std::pair<const char *, std::vector<lvtest::StripSet>>> meshes = {
+      {"fin", {lvtest::fin()}},
+      {"moebius", {moebius(12)}},
+      {"sliver", {sliver}},
+      {"empty and book", {{}, lvtest::book()}}};
+  const std::vector<std::pair<const char *, std::function<void(WingedEdgeMesh &)>>> steps = {
+      {"polygonate", [](WingedEdgeMesh &m) { m.polygonate(0.2); }},
+      {"sharp + Catmull-Clark",
+       [](WingedEdgeMesh &m) {
+         m.markSharpEdges(115);
+         m.subdivide(2, 2);
+       }},
+      {"Doo-Sabin", [](WingedEdgeMesh &m) { m.subdivide(1, 2); }},
+      {"sharp + Loop",
+       [](WingedEdgeMesh &m) {
+         m.markSharpEdges(115);
+         m.subdivide(3, 2);
+       }},
+      {"Butterfly", [](WingedEdgeMesh &m) { m.subdivide(4, 2); }},
+      {"divide", [](WingedEdgeMesh &m) { m.divide(2, 1); }},
+      {"adaptive", [](WingedEdgeMesh &m) { m.adaptiveSubdivide(4, 2, true); }},
+      {"connect + smooth", [](WingedEdgeMesh &m) {
+         testing::internal::CaptureStdout(); // welding relinks: manifold errors again
+         m.connectObjects();
+         m.smooth(2, 1.0);
+         testing::internal::GetCapturedStdout();
+       }}};
+  for (const auto &mesh : meshes)
+    for (const auto &step : steps) {
+      SCOPED_TRACE(std::string(mesh.first) + " / " + step.first);
+      testing::internal::CaptureStdout(); // the building's manifold errors
+      auto m = lvtest::buildMesh(mesh.second);
+      testing::internal::GetCapturedStdout();
+      const bool sound = lvtest::meshProblems(*m).empty();
+      step.second(*m);
+      if (sound) {
+        EXPECT_TRUE(lvtest::meshIsSound(*m));
+      }
+      for (const WingedEdgeObject &o : m->objects)
+        for (const WEVertex &v : o.vertices)
+          EXPECT_FALSE(std::isnan(v.position[0]) || std::isnan(v.position[1]) ||
+                       std::isnan(v.position[2]));
+    }
+}
+
+} // namespace
