@@ -1,5 +1,24 @@
 #include <Lumivar/Lumivar.h>
 
+#include <Lumivar/lines/SoDisplayStrokes.h>
+#include <Lumivar/lines/SoEraser.h>
+#include <Lumivar/lines/SoLineBezifier.h>
+#include <Lumivar/lines/SoLineColor.h>
+#include <Lumivar/lines/SoLineConcatenator.h>
+#include <Lumivar/lines/SoLineCoordinateOrientation.h>
+#include <Lumivar/lines/SoLineHiddenLineRemover.h>
+#include <Lumivar/lines/SoLineOutput.h>
+#include <Lumivar/lines/SoLineParameterization.h>
+#include <Lumivar/lines/SoLinePerturbator.h>
+#include <Lumivar/lines/SoLinePurifier.h>
+#include <Lumivar/lines/SoLineShape.h>
+#include <Lumivar/lines/SoLineStyleFilter.h>
+#include <Lumivar/lines/SoLineSubdivider.h>
+#include <Lumivar/lines/SoLineTextureCoordinateElement.h>
+#include <Lumivar/lines/SoLineTextureCoordinateGenerator.h>
+#include <Lumivar/lines/SoLineThickener.h>
+#include <Lumivar/lines/SoOrientedCoordinateElement.h>
+#include <Lumivar/lines/SoWingedEdgeOutput.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
 #include <Lumivar/mesh/SoModifyWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdgeElement.h>
@@ -34,8 +53,8 @@ void Lumivar::init()
   // 6 SoLineThicknessElement
   initOnce<SoLineCoordinateIndexElement>(); // 7
   initOnce<SoStrokeElement>(); // 8
-  // 9 SoOrientedCoordinateElement
-  // 10 SoLineTextureCoordinateElement
+  initOnce<SoOrientedCoordinateElement>(); // 9
+  initOnce<SoLineTextureCoordinateElement>(); // 10
   // 11 SoLineDensityElementHQ
   // 12 SoLineSettingsElementHQ
   // 13 SoLineMergerElementHQ
@@ -49,10 +68,10 @@ void Lumivar::init()
   // 21 SoGenerateEdgesFeatureLines
   initOnce<SoGenerateWingedEdge>(); // 22
   initOnce<SoModifyWingedEdge>(); // 23
-  // 24 SoEraser
+  initOnce<SoEraser>(); // 24
   // 25 SoWingedEdge
   // 26 SoWingedEdgeInfo
-  // 27 SoWingedEdgeOutput
+  initOnce<SoWingedEdgeOutput>(); // 27
   // 28 SoStoreWingedEdge
   // 29 SoSelectWingedEdge
   // 30 SoLvCube
@@ -71,24 +90,24 @@ void Lumivar::init()
   // 43 SoGenerateCurvatureHQ
   // 44 SoFlowFieldHQ
   // 45 SoStreamlinerHQ
-  // 46 SoDisplayStrokes
-  // 47 SoLineColor
-  // 48 SoLineStyleFilter
+  initOnce<SoDisplayStrokes>(); // 46
+  initOnce<SoLineColor>(); // 47
+  initOnce<SoLineStyleFilter>(); // 48
   initOnce<SoLineModifier>(); // 49
-  // 50 SoLineShape
-  // 51 SoLineSubdivider
-  // 52 SoLinePerturbator
-  // 53 SoLineCoordinateOrientation
-  // 54 SoLineThickener
-  // 55 SoLineBezifier
-  // 56 SoLineTextureCoordinateGenerator
-  // 57 SoLinePurifier
-  // 58 SoLineConcatenator
-  // 59 SoLineHiddenLineRemover
-  // 60 SoLineOutput
+  initOnce<SoLineShape>(); // 50
+  initOnce<SoLineSubdivider>(); // 51
+  initOnce<SoLinePerturbator>(); // 52
+  initOnce<SoLineCoordinateOrientation>(); // 53
+  initOnce<SoLineThickener>(); // 54
+  initOnce<SoLineBezifier>(); // 55
+  initOnce<SoLineTextureCoordinateGenerator>(); // 56
+  initOnce<SoLinePurifier>(); // 57
+  initOnce<SoLineConcatenator>(); // 58
+  initOnce<SoLineHiddenLineRemover>(); // 59
+  initOnce<SoLineOutput>(); // 60
   // 61 SoLineEraser
   // 62 SoLineManager
-  // 63 SoLineParameterization
+  initOnce<SoLineParameterization>(); // 63
   // 64 SoLineDensifierHQ
   // 65 SoLineThickenerHQ
   // 66 SoLineOutputHQ

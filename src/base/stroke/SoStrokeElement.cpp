@@ -1,5 +1,6 @@
 #include <Lumivar/stroke/SoStrokeElement.h>
 
+#include <Lumivar/stroke/SoGStroke.h>
 #include <Lumivar/stroke/SoStroke.h>
 
 #include <Inventor/misc/SoState.h>
@@ -30,8 +31,13 @@ void SoStrokeElement::set(SoState *state, SoNode *node, SoStroke *stroke)
       static_cast<SoStrokeElement *>(getElement(state, classStackIndex, node));
   if (!element)
     return;
-  if (stroke)
+  if (stroke) {
+    // Interpolating inserted vertices projects through the attribute's
+    // state; a stroke may outlive the traversal that created its attributes.
+    for (SoGStroke *attribute : stroke->attributes)
+      attribute->state = state;
     stroke->updateAttributes();
+  }
   element->stroke = stroke;
 }
 

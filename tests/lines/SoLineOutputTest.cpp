@@ -1,0 +1,503 @@
+// The vector line output node in GL render: page layout, file layouts,
+// arming, failures, and every steganography mode read back from the file.
+
+#include "support/GLFixture.h"
+#include "support/PdfTools.h"
+#include "support/SteganographyDecoders.h"
+#include "support/Traversal.h"
+
+#include <Lumivar/lines/SoLineOutput.h>
+
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/actions/SoCallbackAction.h>
+#include <Inventor/fields/SoFieldData.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+namespace {
+
+using Lines = std::pair<std::vector<SbVec3f>, std::vector<int32_t>>;
+
+const std::string kMessage("L\0\x80\xffv", 5);
+
+// Under the test scene's camera the view spans -1..1 on both axes, which
+// the 128 x 128 window maps to 0..128 pixels.
+Lines rectangle(float width, float height)
+{
+  const float x = width / 2, y = height / 2;
+  return {{{-x, -y, 0}, {x, -y, 0}, {x, y, 0}, {-x, y, 0}}, {0, 1, 2, 3, 0, -1}};
+}
+
+// Zig-zag strips of `points` points, about 0.6 inch per segment on the page
+// and 3 inches apart.
+Lines zigzags(int strips, int points)
+{
+  Lines lines;
+  for (int s = 0; s < strips; ++s) {
+    for (int k = 0; k < points; ++k) {
+      lines.second.push_back(static_cast<int32_t>(lines.first.size()));
+      lines.first.push_back(SbVec3f(-0.9f + 0.045f * k, -0.8f + 0.7f * s + (k % 2) * 0.12f, 0));
+    }
+    lines.second.push_back(-1);
+  }
+  return lines;
+}
+
+// A camera, a node that sets the line set, and the output node.
+struct LineScene {
+  explicit LineScene(const Lines &lines) : scene(lvtest::CameraKind::Orthographic)
+  {
+    scene.add(new lvtest::SetStroke)->setLines(lines.first, lines.second);
+    output = scene.add(new SoLineOutput);
+  }
+  lvtest::Scene scene;
+  SoLineOutput *output;
+};
+
+class SoLineOutputTest : public lvtest::GLTest {
+protected:
+  void SetUp() override
+  {
+    lvtest::GLTest::SetUp();
+    if (IsSkipped())
+      return;
+    for (const char *tool : {"qpdf", "pdfinfo"})
+      if (!lvtest::haveTool(tool))
+        GTEST_SKIP() << tool << " is not installed";
+  }
+
+  // Renders once and returns what was printed.
+  std::string render(LineScene &s)
+  {
+    testing::internal::CaptureStdout();
+    gl->render(s.scene.root());
+    return testing::internal::GetCapturedStdout();
+  }
+
+  // Arms the node for the output type with the file `name` in the temp
+  // folder, renders, and returns the printed text.
+  std::string write(LineScene &s, int type, const std::string &name)
+  {
+    s.output->filename = dir.file(name).c_str();
+    if (type == 2)
+      s.output->writeTXT();
+    else
+      s.output->writePDF();
+    return render(s);
+  }
+
+  std::vector<lvtest::PdfStroke> strokes(const std::string &name)
+  {
+    return lvtest::readPdfStrokes(lvtest::qpdfExpand(dir.file(name)));
+  }
+
+  bool exists(const std::string &name) const { return std::filesystem::exists(dir.file(name)); }
+
+  lvtest::TempDir dir;
+};
+
+bool contains(const std::string &text, const std::string &part)
+{
+  return text.find(part) != std::string::npos;
+}
+
+int occurrences(const std::string &text, const std::string &part)
+{
+  int count = 0;
+  for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1))
+    ++count;
+  return count;
+}
+
+TEST(SoLineOutputNode, RegistrationFieldsAndCode)
+{
+  lvtest::initLibrary();
+  const SoType type = SoType::fromName("SoLineOutput");
+  ASSERT_EQ(type, SoLineOutput::getClassTypeId());
+  EXPECT_EQ(type.getParent(), SoNode::getClassTypeId());
+
+  SoLineOutput *node = static_cast<SoLineOutput *>(type.createInstance());
+  node->ref();
+  const SoFieldData *fields = static_cast<SoFieldContainer *>(node)->getFieldData();
+  const char *names[] = {"modifyMethod", "filename",  "compression",     "outputType", "codeString",
+                         "codeLength",   "lineWidth", "lineWidthOffset", "steganoMode"};
+  ASSERT_EQ(fields->getNumFields(), 9);
+  for (int i = 0; i < 9; ++i)
+    EXPECT_EQ(fields->getFieldName(i), SbName(names[i]));
+  EXPECT_EQ(node->filename.getValue(), SbString(""));
+  EXPECT_FALSE(node->compression.getValue());
+  EXPECT_EQ(node->outputType.getValue(), 1);
+  EXPECT_EQ(node->codeString.getValue().getLength(), 24);
+  EXPECT_EQ(node->codeLength.getValue(), 24);
+  EXPECT_EQ(node->lineWidth.getValue(), 2.0f);
+  EXPECT_EQ(node->lineWidthOffset.getValue(), 0.1f);
+  EXPECT_EQ(node->steganoMode.getValue(), int(SoLineOutput::NO_STEGANO));
+
+  // Bytes with zeros survive beside the text field until the field is set.
+  node->setCode(kMessage);
+  EXPECT_EQ(node->getCode(), kMessage);
+  EXPECT_EQ(node->codeString.getValue(), SbString("L"));
+  EXPECT_EQ(node->codeLength.getValue(), 5);
+  node->codeString = "xyz";
+  EXPECT_EQ(node->getCode(), "xyz");
+  node->unref();
+
+  // Enum names read from a scene file.
+  SoInput in;
+  const char text[] = "#Inventor V2.1 ascii\n SoLineOutput { steganoMode STEGANO_COLOR "
+                      "outputType 2 modifyMethod OBJECT_BASED }";
+  in.setBuffer(text, sizeof text - 1);
+  SoSeparator *root = SoDB::readAll(&in);
+  ASSERT_NE(root, nullptr);
+  root->ref();
+  SoLineOutput *read = static_cast<SoLineOutput *>(root->getChild(0));
+  EXPECT_EQ(read->steganoMode.getValue(), int(SoLineOutput::STEGANO_COLOR));
+  EXPECT_EQ(read->outputType.getValue(), 2);
+  EXPECT_EQ(read->modifyMethod.getValue(), int(SoLineModifier::OBJECT_BASED));
+  root->unref();
+}
+
+// The larger side is always 8.2 inches; the smaller keeps the proportions
+// with the margins. Drawings without extent, and empty ones, give a valid
+// page with a console line.
+TEST_F(SoLineOutputTest, PageSizes)
+{
+  const struct {
+    const char *name;
+    Lines lines;
+    const char *size;
+    const char *console;
+  } cases[] = {
+      {"square", rectangle(1.0f, 1.0f), "590 x 590 pts", nullptr},
+      {"wide", rectangle(1.6f, 0.8f), "590 x 299 pts", nullptr},
+      {"tall", rectangle(0.8f, 1.6f), "299 x 590 pts", nullptr},
+      {"horizontal", {{{-0.5f, 0.2f, 0}, {0.5f, 0.2f, 0}}, {0, 1, -1}}, "590 x 8 pts",
+       "the lines have no height"},
+      {"vertical", {{{0.1f, -0.5f, 0}, {0.1f, 0.2f, 0}}, {0, 1, -1}}, "8 x 590 pts",
+       "the lines have no width"},
+      {"point", {{{0.3f, 0.2f, 0}}, {0, -1}}, "590 x 590 pts", "the lines have no extent"},
+      {"empty", {{}, {}}, "590 x 590 pts", "SoLineOutput: no lines to write"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int mode : {int(SoLineOutput::NO_STEGANO), int(SoLineOutput::STEGANO_WIDTH),
+                     int(SoLineOutput::STEGANO_RATIO)}) {
+      LineScene s(c.lines);
+      s.output->steganoMode = mode;
+      const std::string name = std::string(c.name) + std::to_string(mode) + ".pdf";
+      const std::string console = write(s, 1, name);
+      ASSERT_TRUE(exists(name));
+      EXPECT_EQ(lvtest::qpdfCheck(dir.file(name)).exitCode, 0);
+      EXPECT_EQ(lvtest::pdfInfo(dir.file(name))["Page size"].rfind(c.size, 0), 0u)
+          << lvtest::pdfInfo(dir.file(name))["Page size"];
+      if (c.console) {
+        EXPECT_TRUE(contains(console, c.console)) << console;
+      }
+    }
+  }
+}
+
+TEST_F(SoLineOutputTest, DocumentInformationAndLineStyle)
+{
+  LineScene s(rectangle(1.0f, 1.0f));
+  s.output->lineWidth = 3.5f;
+  write(s, 1, "info.pdf");
+  auto info = lvtest::pdfInfo(dir.file("info.pdf"));
+  EXPECT_EQ(info["Title"], "Vector graphic exported from Lumivar");
+  EXPECT_EQ(info["Keywords"], "Lumivar");
+  EXPECT_EQ(info["Creator"].rfind("Lumivar Library (", 0), 0u);
+  EXPECT_FALSE(info["Subject"].empty());
+  // One path per strip, width set once, miter joins, round caps, black.
+  const std::string content = lvtest::pdfPageContent(lvtest::qpdfExpand(dir.file("info.pdf")));
+  EXPECT_EQ(occurrences(content, " w\n"), 1);
+  EXPECT_TRUE(contains(content, "3.5 w")) << content;
+  EXPECT_TRUE(contains(content, "0 j")) << content;
+  EXPECT_TRUE(contains(content, "1 J")) << content;
+  EXPECT_TRUE(contains(content, "0 0 0 RG")) << content;
+  const auto paths = strokes("info.pdf");
+  ASSERT_EQ(paths.size(), 1u);
+  EXPECT_EQ(paths[0].points.size(), 5u);
+  EXPECT_NEAR(paths[0].points[0].x, SoLineOutput::pageMargin, 1e-4);
+  EXPECT_NEAR(paths[0].points[1].x, SoLineOutput::pageMargin + SoLineOutput::drawingSize, 1e-4);
+}
+
+// Text point lists: plain, one line per point and an empty line per strip;
+// width mode, each segment's two points and an empty line.
+TEST_F(SoLineOutputTest, TextLayouts)
+{
+  const Lines twoStrips = {{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {-0.5f, 0.5f, 0}, {0.5f, 0.5f, 0}},
+                           {0, 1, -1, 2, 3, -1}};
+  const Lines corner = {{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}}, {0, 1, 2, -1}};
+  const std::string low = "0.0546667 0.0546667\n", right = "8.14533 0.0546667\n",
+                    top = "8.14533 8.14533\n", left = "0.0546667 8.14533\n";
+  const struct {
+    const char *name;
+    Lines lines;
+    int mode;
+    std::string expected;
+  } cases[] = {
+      {"two strips", twoStrips, SoLineOutput::NO_STEGANO, low + right + "\n" + left + top + "\n"},
+      {"corner", corner, SoLineOutput::NO_STEGANO, low + right + top + "\n"},
+      {"corner width", corner, SoLineOutput::STEGANO_WIDTH,
+       low + right + "\n" + right + top + "\n"},
+      {"empty", {{}, {}}, SoLineOutput::NO_STEGANO, ""},
+      {"colour", corner, SoLineOutput::STEGANO_COLOR, ""}, // no text form
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    LineScene s(c.lines);
+    s.output->steganoMode = c.mode;
+    write(s, 2, "lines.txt");
+    ASSERT_TRUE(exists("lines.txt"));
+    EXPECT_EQ(lvtest::readFile(dir.file("lines.txt")), c.expected);
+  }
+}
+
+// Indices outside the coordinates cut the strip with a console line; a
+// list whose last strip lacks its -1 still draws that strip.
+TEST_F(SoLineOutputTest, BadIndicesCutTheStrip)
+{
+  LineScene s({{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}}, {0, 1, 99, 1, 2}});
+  const std::string console = write(s, 2, "cut.txt");
+  EXPECT_TRUE(contains(console, "coordinate index 99 is outside 0..2")) << console;
+  EXPECT_EQ(lvtest::readFile(dir.file("cut.txt")),
+            "0.0546667 0.0546667\n8.14533 0.0546667\n\n8.14533 0.0546667\n8.14533 8.14533\n\n");
+}
+
+// Armed by writePDF/writeTXT, disarmed by the write; only GL render
+// writes, and another output type disarms without writing.
+TEST_F(SoLineOutputTest, OneShotWritesOnlyFromGLRender)
+{
+  LineScene s(rectangle(1.0f, 1.0f));
+  s.output->filename = dir.file("a.pdf").c_str();
+  render(s);
+  EXPECT_FALSE(exists("a.pdf"));
+
+  s.output->writePDF();
+  SoCallbackAction callback(SbViewportRegion(kSize, kSize));
+  callback.apply(s.scene.root());
+  EXPECT_FALSE(exists("a.pdf"));
+  render(s);
+  ASSERT_TRUE(exists("a.pdf"));
+  std::filesystem::remove(dir.file("a.pdf"));
+  render(s);
+  EXPECT_FALSE(exists("a.pdf"));
+
+  s.output->filename = dir.file("a.txt").c_str();
+  s.output->writeTXT();
+  EXPECT_EQ(s.output->outputType.getValue(), 2);
+  render(s);
+  EXPECT_TRUE(exists("a.txt"));
+
+  // outputType 3: nothing written, the summary printed all the same.
+  s.output->filename = dir.file("three").c_str();
+  s.output->steganoMode = SoLineOutput::STEGANO_WIDTH;
+  s.output->codeString = "A";
+  s.output->codeLength = 1;
+  s.output->writePDF();
+  s.output->outputType = 3;
+  const std::string console = render(s);
+  EXPECT_FALSE(exists("three"));
+  EXPECT_TRUE(contains(console, "Steganography Code: \n")) << console;
+  EXPECT_TRUE(contains(console, "\nWrote 0 bytes and 4 bit(s) worth of information and 0 bytes "
+                                "with zeros.\n"))
+      << console;
+  s.output->outputType = 1;
+  render(s);
+  EXPECT_FALSE(exists("three"));
+}
+
+TEST_F(SoLineOutputTest, DefaultFileNames)
+{
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(dir.path());
+  LineScene s(rectangle(1.0f, 1.0f));
+  s.output->writePDF();
+  render(s);
+  s.output->writeTXT();
+  render(s);
+  std::filesystem::current_path(before);
+  EXPECT_TRUE(exists("output.pdf"));
+  EXPECT_TRUE(exists("outFile.txt"));
+}
+
+// A file that cannot be written prints a line, leaves nothing behind and
+// reports nothing as written.
+TEST_F(SoLineOutputTest, UnwritableFile)
+{
+  for (int type : {1, 2}) {
+    SCOPED_TRACE(type);
+    LineScene s(zigzags(1, 10));
+    s.output->steganoMode = SoLineOutput::STEGANO_WIDTH;
+    const std::string console = write(s, type, "missing/lines");
+    EXPECT_FALSE(exists("missing/lines"));
+    EXPECT_TRUE(contains(console, "cannot open")) << console;
+    EXPECT_FALSE(contains(console, "Wrote")) << console;
+  }
+}
+
+// Width mode: every segment is its own path with its own width, none set
+// before; the summary counts the message bytes, the bits of the byte in
+// progress and the zero runs.
+TEST_F(SoLineOutputTest, WidthModeLayoutAndSummary)
+{
+  const struct {
+    const char *name;
+    int segments;
+    std::string code;
+    const char *summary;
+  } cases[] = {
+      {"letter A", 30, "A", "Wrote 1 bytes and 5 bit(s) worth of information and 2 bytes with zeros."},
+      {"prefix", 12, kMessage, "Wrote 1 bytes and 4 bit(s) worth of information and 0 bytes with zeros."},
+      {"two copies", 117, kMessage,
+       "Wrote 10 bytes and 3 bit(s) worth of information and 4 bytes with zeros."},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    LineScene s(zigzags(1, c.segments + 1));
+    s.output->steganoMode = SoLineOutput::STEGANO_WIDTH;
+    s.output->setCode(c.code);
+    const std::string console = write(s, 1, "width.pdf");
+    EXPECT_TRUE(contains(console, "Steganography Code: \n\n" + std::string(c.summary) + "\n"))
+        << console;
+    const std::string content = lvtest::pdfPageContent(lvtest::qpdfExpand(dir.file("width.pdf")));
+    EXPECT_EQ(occurrences(content, " w\n"), c.segments);
+    EXPECT_EQ(occurrences(content, "S\n"), c.segments);
+    EXPECT_LT(content.find(" w\n"), content.find(" m\n"));
+    const std::vector<int> bits = lvtest::decodeWidthBits(strokes("width.pdf"), 2.0, 0.1);
+    ASSERT_EQ(bits.size(), size_t(c.segments));
+    const auto message = lvtest::decodeWidthMessage(bits, c.code.size());
+    ASSERT_TRUE(message.has_value());
+    ASSERT_FALSE(message->empty());
+    std::string repeated;
+    while (repeated.size() < message->size())
+      repeated += c.code;
+    EXPECT_EQ(*message, repeated.substr(0, message->size()));
+  }
+  // The first eight widths of A, as lineWidth + offset for a 1 bit.
+  LineScene s(zigzags(1, 9));
+  s.output->steganoMode = SoLineOutput::STEGANO_WIDTH;
+  s.output->codeString = "A";
+  s.output->lineWidth = 1.0f;
+  s.output->lineWidthOffset = 0.5f;
+  write(s, 1, "a.pdf");
+  std::vector<double> widths;
+  for (const auto &stroke : strokes("a.pdf"))
+    widths.push_back(stroke.width);
+  EXPECT_EQ(widths, (std::vector<double>{1.5, 1, 1, 1, 1, 1, 1.5, 1}));
+}
+
+// codeLength is kept within the stored code; 0 draws plain widths.
+TEST_F(SoLineOutputTest, WidthModeCodeLength)
+{
+  const struct {
+    int codeLength;
+    std::string used; // empty: plain drawing
+  } cases[] = {{100, "AB"}, {1, "A"}, {0, ""}, {-3, ""}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.codeLength);
+    LineScene s(zigzags(1, 60));
+    s.output->steganoMode = SoLineOutput::STEGANO_WIDTH;
+    s.output->codeString = "AB";
+    s.output->codeLength = c.codeLength;
+    const std::string console = write(s, 1, "len.pdf");
+    EXPECT_EQ(lvtest::qpdfCheck(dir.file("len.pdf")).exitCode, 0);
+    const auto paths = strokes("len.pdf");
+    if (c.used.empty()) {
+      EXPECT_TRUE(contains(console, "the steganography code is empty")) << console;
+      ASSERT_EQ(paths.size(), 1u);
+      EXPECT_EQ(paths[0].width, 2.0);
+      continue;
+    }
+    const auto message = lvtest::decodeWidthMessage(lvtest::decodeWidthBits(paths, 2.0, 0.1),
+                                                    c.used.size());
+    ASSERT_TRUE(message.has_value());
+    EXPECT_TRUE(lvtest::isRepetitionOf(*message, c.used)) << *message;
+  }
+}
+
+// Every mode and output form through the node: the message given as bytes
+// (zero byte and bytes >= 128 included) is read back from the file.
+TEST_F(SoLineOutputTest, EveryModeRoundTrips)
+{
+  using Tokens = std::function<std::vector<int>(const StegoPolylines &,
+                                                const std::vector<lvtest::PdfStroke> &)>;
+  const Tokens ratio = [](const StegoPolylines &p, const auto &) { return lvtest::decodeRatio(p); };
+  const Tokens angle = [](const StegoPolylines &p, const auto &) { return lvtest::decodeAngle(p); };
+  const Tokens length = [](const StegoPolylines &p, const auto &) { return lvtest::decodeLength(p); };
+  const Tokens colour = [](const StegoPolylines &, const auto &s) { return lvtest::decodeColor(s); };
+  const struct {
+    int mode;
+    int type;
+    bool compression;
+    Tokens tokens; // empty: width mode
+  } cases[] = {
+      {SoLineOutput::STEGANO_WIDTH, 1, false, nullptr},
+      {SoLineOutput::STEGANO_WIDTH, 1, true, nullptr},
+      {SoLineOutput::STEGANO_RATIO, 2, false, ratio},
+      {SoLineOutput::STEGANO_RATIO, 1, true, ratio},
+      {SoLineOutput::STEGANO_ANGLE, 2, false, angle},
+      {SoLineOutput::STEGANO_ANGLE, 1, true, angle},
+      {SoLineOutput::STEGANO_LENGTH, 2, false, length},
+      {SoLineOutput::STEGANO_LENGTH, 1, true, length},
+      {SoLineOutput::STEGANO_COLOR, 1, false, colour},
+      {SoLineOutput::STEGANO_COLOR, 1, true, colour},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " type " << c.type << " compression "
+                                    << c.compression);
+    LineScene s(zigzags(3, 40));
+    s.output->steganoMode = c.mode;
+    s.output->compression = c.compression;
+    s.output->setCode(kMessage);
+    const std::string name = c.type == 1 ? "code.pdf" : "code.txt";
+    const std::string console = write(s, c.type, name);
+    EXPECT_TRUE(contains(console, "Steganography Code: \n")) << console;
+
+    std::string decoded;
+    if (c.type == 1) {
+      EXPECT_EQ(lvtest::qpdfCheck(dir.file(name)).exitCode, 0);
+      const auto paths = strokes(name);
+      if (c.tokens)
+        decoded = lvtest::bytesFromTokens(c.tokens(lvtest::polylinesOf(paths), paths));
+      else
+        decoded = lvtest::decodeWidthMessage(lvtest::decodeWidthBits(paths, 2.0, 0.1),
+                                             kMessage.size())
+                      .value_or("");
+    } else {
+      decoded = lvtest::bytesFromTokens(
+          c.tokens(lvtest::readTextPolylines(lvtest::readFile(dir.file(name))), {}));
+    }
+    EXPECT_GE(decoded.size(), 2 * kMessage.size());
+    EXPECT_TRUE(lvtest::isRepetitionOf(decoded, kMessage));
+  }
+}
+
+// An empty code draws the lines plainly in every geometric mode.
+TEST_F(SoLineOutputTest, EmptyCodeDrawsPlainly)
+{
+  for (int mode : {int(SoLineOutput::STEGANO_RATIO), int(SoLineOutput::STEGANO_ANGLE),
+                   int(SoLineOutput::STEGANO_LENGTH), int(SoLineOutput::STEGANO_COLOR)}) {
+    SCOPED_TRACE(mode);
+    LineScene s(zigzags(3, 40));
+    s.output->steganoMode = mode;
+    s.output->setCode(std::string());
+    const std::string console = write(s, 1, "plain.pdf");
+    EXPECT_TRUE(contains(console, "the steganography code is empty")) << console;
+    const auto paths = strokes("plain.pdf");
+    ASSERT_EQ(paths.size(), 3u);
+    EXPECT_EQ(paths[0].points.size(), 40u);
+  }
+}
+
+} // namespace

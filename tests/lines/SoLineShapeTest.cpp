@@ -1,0 +1,256 @@
+// Stroke drawing as textured bands.
+
+#include "support/CachingSeparator.h"
+#include "support/GLFixture.h"
+#include "support/Traversal.h"
+
+#include <Lumivar/lines/SoLineShape.h>
+#include <Lumivar/stroke/SoGSNormal.h>
+#include <Lumivar/stroke/SoGSOrientation.h>
+#include <Lumivar/stroke/SoGSTexParameter.h>
+#include <Lumivar/stroke/SoGSThickness.h>
+
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTexture2.h>
+
+#include <GL/gl.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using lvtest::CameraKind;
+using Floats = std::vector<float>;
+using Vec2s = std::vector<SbVec2f>;
+
+// World y of the centre of pixel row 64 (orthographic camera of height 2
+// on 128 pixels): lines there fall on one row.
+const float kRow = 0.5f / 64.0f;
+
+int px(float x) { return int(64 + 64 * x); }
+
+bool isRed(const SbColor &c) { return c[0] > 0.8f && c[1] < 0.2f && c[2] < 0.2f; }
+bool isBlue(const SbColor &c) { return c[0] < 0.2f && c[1] < 0.2f && c[2] > 0.8f; }
+bool isWhite(const SbColor &c) { return c[0] > 0.95f && c[1] > 0.95f && c[2] > 0.95f; }
+
+// The stroke attributes a band needs; an empty optional list is attached
+// without values, `skip` leaves one attribute out altogether.
+struct Band {
+  std::vector<SbVec3f> coords;
+  std::vector<int32_t> indices;
+  Vec2s orientations;
+  Floats thicknesses;
+  Floats parameters;
+  enum Missing { NONE, ORIENTATION, THICKNESS, PARAMETER, NORMAL } skip = NONE;
+
+  std::unique_ptr<SoStroke> make() const
+  {
+    auto stroke = lvtest::makeStroke(coords, indices);
+    if (skip != ORIENTATION)
+      lvtest::attach<SoGSOrientation>(*stroke, orientations);
+    if (skip != THICKNESS)
+      lvtest::attach<SoGSThickness>(*stroke, thicknesses);
+    if (skip != PARAMETER)
+      lvtest::attach<SoGSTexParameter>(*stroke, parameters);
+    if (skip != NORMAL)
+      lvtest::attach<SoGSNormal>(*stroke, std::vector<SbVec3f>{});
+    return stroke;
+  }
+};
+
+// A horizontal band 20 window pixels wide from x = -0.5 to 0.5.
+Band straightBand()
+{
+  return {{{-0.5f, kRow, 0}, {0.5f, kRow, 0}},
+          {0, 1, -1},
+          {{1, 0}, {1, 0}, {-1, -1}},
+          {20, 20, -1},
+          {0.2f, 0.2f, -1}};
+}
+
+class LineShape : public lvtest::GLTest {
+protected:
+  void TearDown() override
+  {
+    SoLineShape::showLineStrips = 0;
+    lvtest::GLTest::TearDown();
+  }
+
+  // Draws the stroke with a texture whose left half is red and right half
+  // blue (DECAL: the texture colour as it is), or without texture.
+  void render(SoStroke *stroke, bool texture = true)
+  {
+    lvtest::Scene scene(CameraKind::Orthographic);
+    if (texture) {
+      unsigned char texels[8 * 3] = {};
+      for (int i = 0; i < 8; ++i)
+        texels[3 * i + (i < 4 ? 0 : 2)] = 255;
+      SoTexture2 *image = scene.add(new SoTexture2);
+      image->image.setValue(SbVec2s(8, 1), 3, texels);
+      image->model = SoTexture2::DECAL;
+    }
+    scene.add(new lvtest::SetStroke)->setStroke(stroke);
+    scene.add(new SoLineShape);
+    gl->render(scene.root());
+  }
+};
+
+// A band covers thickness / 2 window pixels on each side of the line, in
+// the texture's colour at the vertices' parameter; nothing beyond.
+TEST_F(LineShape, TexturedBandCoversItsWidth)
+{
+  Band oriented = straightBand();
+  Band vertical = straightBand();
+  vertical.orientations.clear();
+  for (const Band &band : {oriented, vertical}) {
+    const bool isOriented = !band.orientations.empty();
+    auto stroke = band.make();
+    render(stroke.get());
+    for (int dy : {-9, -5, 0, 5, 9})
+      EXPECT_TRUE(isRed(gl->pixel(64, 64 + dy))) << "oriented " << isOriented << " dy " << dy;
+    for (int dy : {-12, 12})
+      EXPECT_TRUE(isWhite(gl->pixel(64, 64 + dy))) << "oriented " << isOriented << " dy " << dy;
+    EXPECT_TRUE(isWhite(gl->pixel(px(-0.6f), 64)));
+    EXPECT_TRUE(isWhite(gl->pixel(px(0.6f), 64)));
+  }
+}
+
+// The band is drawn only from all four attributes with values covering the
+// list; what the parameterization leaves without a texture (no parameters)
+// draws nothing, and so do attributes shorter than the list.
+TEST_F(LineShape, IncompleteAttributesDrawNothing)
+{
+  std::vector<Band> bands;
+  for (Band::Missing missing : {Band::ORIENTATION, Band::THICKNESS, Band::PARAMETER,
+                                Band::NORMAL}) {
+    bands.push_back(straightBand());
+    bands.back().skip = missing;
+  }
+  bands.push_back(straightBand());
+  bands.back().thicknesses = {20};
+  bands.push_back(straightBand());
+  bands.back().parameters = {0.2f, 0.2f};
+  for (size_t i = 0; i < bands.size(); ++i) {
+    auto stroke = bands[i].make();
+    render(stroke.get());
+    EXPECT_TRUE(isWhite(gl->pixel(64, 64))) << "case " << i;
+    EXPECT_TRUE(isWhite(gl->pixel(64, 69))) << "case " << i;
+  }
+}
+
+// The texture coordinate along the band is the vertex's parameter; a
+// parameter of 1 inside a polyline restarts the texture at 0 for the next
+// segment.
+TEST_F(LineShape, TextureRestartsAfterParameterOne)
+{
+  Band band{{{-0.75f, kRow, 0}, {0, kRow, 0}, {0.75f, kRow, 0}},
+            {0, 1, 2, -1},
+            {{1, 0}, {1, 0}, {1, 0}, {-1, -1}},
+            {20, 20, 20, -1},
+            {0, 1, 0.5f, -1}};
+  auto stroke = band.make();
+  render(stroke.get());
+  EXPECT_TRUE(isRed(gl->pixel(px(-0.6f), 64)));   // parameter 0.2
+  EXPECT_TRUE(isBlue(gl->pixel(px(-0.1f), 64)));  // 0.87
+  // Without the restart the second segment would run from 1 down to 0.5
+  // and be blue here.
+  EXPECT_TRUE(isRed(gl->pixel(px(0.2f), 64)));  // 0.13
+  EXPECT_TRUE(isRed(gl->pixel(px(0.6f), 64)));  // 0.4
+}
+
+// Without thickness values the stroke is drawn as plain line strips; with
+// showLineStrips the oriented band is drawn as its untextured outline
+// A0 B0 A1 B1, whose diagonal crosses the band's centre.
+TEST_F(LineShape, PlainLinesAndStripOutline)
+{
+  Band plain = straightBand();
+  plain.thicknesses.clear();
+  auto plainStroke = plain.make();
+  render(plainStroke.get());
+  EXPECT_FALSE(isWhite(gl->pixel(64, 64)));
+  EXPECT_TRUE(isWhite(gl->pixel(64, 67)));
+
+  SoLineShape::showLineStrips = 1;
+  auto outlined = straightBand().make();
+  render(outlined.get());
+  int inked = 0;
+  for (int dx = -1; dx <= 1; ++dx)
+    for (int dy = -1; dy <= 1; ++dy) {
+      const SbColor c = gl->pixel(64 + dx, 64 + dy);
+      if (!isWhite(c)) {
+        ++inked;
+        EXPECT_FALSE(isRed(c)) << "the outline is not textured";
+      }
+    }
+  EXPECT_GT(inked, 0) << "the diagonal A0 -> B1 crosses the centre";
+  EXPECT_TRUE(isWhite(gl->pixel(64, 70)));  // inside the band, off the outline
+}
+
+// A list whose last polyline has no separator still ends its strip: the
+// band is drawn and GL is left outside glBegin / glEnd.
+TEST_F(LineShape, ListWithoutFinalSeparator)
+{
+  Band band{{{-0.75f, kRow, 0}, {0, kRow, 0}, {0.75f, kRow, 0}},
+            {0, 1, 2},
+            {{1, 0}, {1, 0}, {1, 0}},
+            {20, 20, 20},
+            {0.2f, 0.2f, 0.2f}};
+  Band plain = band;
+  plain.thicknesses.clear();
+  for (const Band &b : {band, plain}) {
+    auto stroke = b.make();
+    render(stroke.get());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_FALSE(isWhite(gl->pixel(px(0.5f), 64)));
+  }
+}
+
+// Console lines: the oriented bands report parameters outside [0, 1], the
+// vertical bands every parameter they send.
+TEST_F(LineShape, ParameterConsoleLines)
+{
+  Band oriented = straightBand();
+  oriented.parameters = {1.5f, 0.5f, -1};
+  Band vertical = straightBand();
+  vertical.orientations.clear();
+  struct Case {
+    const Band &band;
+    const char *expected;
+  } cases[] = {
+      {oriented, "SoLineShape: wrong glTexCoord2f(0)(1.500) "},
+      {vertical, "SoLineShape: glTexCoord2f(0)(0.200) SoLineShape: glTexCoord2f(1)(0.200) "},
+  };
+  for (const Case &c : cases) {
+    auto stroke = c.band.make();
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    render(stroke.get());
+    fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.expected);
+  }
+}
+
+// Under a caching separator the band follows the stroke, which changes
+// without any field changing.
+TEST_F(LineShape, CachingSeparatorDrawsTheCurrentStroke)
+{
+  auto stroke = straightBand().make();
+  SoGSThickness *thickness = nullptr;
+  stroke->getThicknessAttribute(thickness, nullptr, false);
+  lvtest::Scene scene(CameraKind::Orthographic);
+  SoSeparator *cached = lvtest::addCachingSeparator(scene, stroke.get());
+  cached->addChild(new SoLineShape);
+  gl->render(scene.root());
+  gl->render(scene.root());
+  EXPECT_FALSE(isWhite(gl->pixel(64, 69)));
+  thickness->values.set1Value(0, 2.0f);
+  thickness->values.set1Value(1, 2.0f);
+  gl->render(scene.root());
+  EXPECT_TRUE(isWhite(gl->pixel(64, 69)));
+}
+
+} // namespace
