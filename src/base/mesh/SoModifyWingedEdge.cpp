@@ -110,7 +110,8 @@ void SoModifyWingedEdge::modifyWingedEdge(const WingedEdgeMesh &input)
   std::printf("SoModifyWingedEdge: modifying winged edge...\n");
   std::fflush(stdout);
   // The input may be this node's own result (the node used twice in a
-  // row): copy it before the old result goes.
+  // row): copy it, and its stamp, before the old result goes.
+  const int stamp = input.getModificationStamp();
   WingedEdgeMesh *copy = new WingedEdgeMesh;
   *copy = input;
   delete result;
@@ -128,5 +129,5 @@ void SoModifyWingedEdge::modifyWingedEdge(const WingedEdgeMesh &input)
   result->smooth(smoothingSteps.getValue(), smoothingSpeed.getValue());
   result->clearFlags();
   std::fflush(stdout);
-  inputStamp = input.getModificationStamp();
+  inputStamp = stamp;
 }
