@@ -24,6 +24,7 @@
 #include <Lumivar/lines/SoOrientedCoordinateElement.h>
 #include <Lumivar/lines/SoWingedEdgeOutput.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
+#include <Lumivar/mesh/SoModifyWingedEdge.h>
 #include <Lumivar/mesh/SoSelectWingedEdge.h>
 #include <Lumivar/mesh/SoStoreWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdge.h>
@@ -74,7 +75,7 @@ void Lumivar::init()
   initOnce<SoGenerateEdgesSilhouette>(); // 20
   initOnce<SoGenerateEdgesFeatureLines>(); // 21
   initOnce<SoGenerateWingedEdge>(); // 22
-  // 23 SoModifyWingedEdge
+  initOnce<SoModifyWingedEdge>(); // 23
   initOnce<SoEraser>(); // 24
   initOnce<SoWingedEdge>(); // 25
   initOnce<SoWingedEdgeInfo>(); // 26

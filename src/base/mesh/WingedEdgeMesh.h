@@ -298,6 +298,27 @@ public:
   void mergeObjects();
   void clearFlags();
 
+  // Modification steps of SoModifyWingedEdge, each on every object in list
+  // order (WingedEdgeModification.cpp; the schemes are units of their own).
+  // Modes: 1 Doo-Sabin, 2 Catmull-Clark, 3 Loop, 4 modified Butterfly.
+  //
+  // Merges all objects into one and welds vertices closer than half the
+  // shortest non-zero edge; without such an edge nothing is welded.
+  void connectObjects();
+  void markSharpEdges(double angleDegrees);
+  void polygonate(double angleDegrees);
+  // Refinement topology with linear placement (modes 2, 3, 4), then
+  // rebuild; 0 steps does nothing.
+  void divide(int mode, int steps);
+  // Refinement with the scheme's smoothing rules (modes 1 to 4), then
+  // rebuild; 0 steps does nothing.
+  void subdivide(int mode, int steps);
+  // Loop (3) or Butterfly (4) refinement of the faces beside edges whose
+  // face normals differ by more than 45 degrees, then rebuild.
+  void adaptiveSubdivide(int mode, int steps, bool reposition);
+  // Relaxes the vertex positions (no rebuild); 0 steps does nothing.
+  void smooth(int steps, double speed);
+
   int getNumObjects() const;
   // Sums of the list lengths over all objects.
   int getNumFaces() const;

@@ -3,6 +3,7 @@
 
 #include <Lumivar/mesh/WingedEdgeMesh.h>
 
+#include "MeshEditing.h"
 #include "MeshMath.h"
 
 #include <algorithm>
@@ -172,31 +173,13 @@ void WingedEdgeObject::weldVertices(double distance)
 
 namespace {
 
-// One side of an edge in a face walk: side 1 walks face1, side 2 face2.
-struct EdgeSide {
-  WEEdge *edge;
-  int side;
-  WEVertex *corner() const { return side == 1 ? edge->vertex1 : edge->vertex2; }
-};
+using lmesh::EdgeSide;
 
 // Makes the three edge sides the walk of triangle f, in this order.
 void setTriangle(WEFace *f, EdgeSide a, EdgeSide b, EdgeSide c)
 {
   const EdgeSide cycle[3] = {a, b, c};
-  f->edges = {a.edge, b.edge, c.edge};
-  for (int k = 0; k < 3; ++k) {
-    WEEdge *e = cycle[k].edge;
-    WEEdge *next = cycle[(k + 1) % 3].edge, *prev = cycle[(k + 2) % 3].edge;
-    if (cycle[k].side == 1) {
-      e->face1 = f;
-      e->nextFace1 = next;
-      e->prevFace1 = prev;
-    } else {
-      e->face2 = f;
-      e->nextFace2 = next;
-      e->prevFace2 = prev;
-    }
-  }
+  lmesh::setWalk(f, cycle, 3);
   const SbVec3f &p0 = a.corner()->position, &p1 = b.corner()->position, &p2 = c.corner()->position;
   f->normal = lmesh::normalized((p1 - p0).cross(p2 - p0));
 }

@@ -1,0 +1,81 @@
+#ifndef LUMIVAR_MESH_MESHEDITING_H
+#define LUMIVAR_MESH_MESHEDITING_H
+
+// Local editing operations on a winged-edge object, shared by the
+// refinement schemes (not part of the API). Each keeps the walks, wings,
+// face and vertex lists of the object consistent, so that a scheme only
+// says which edges to split and how to cut each face.
+
+#include <Lumivar/mesh/WingedEdgeMesh.h>
+
+#include <vector>
+
+namespace lmesh {
+
+// One side of an edge in a face walk: side 1 walks face1 (its corner is
+// vertex1), side 2 walks face2 or the hole (its corner is vertex2).
+struct EdgeSide {
+  WEEdge *edge;
+  int side;
+  WEVertex *corner() const { return side == 1 ? edge->vertex1 : edge->vertex2; }
+};
+
+// The side on which e is walked towards its end `to`.
+inline EdgeSide along(WEEdge *e, const WEVertex *to)
+{
+  return {e, e->vertex1 == to ? 1 : 2};
+}
+
+// The walk of f from edges[0] as edge sides; empty when it does not close.
+void faceWalk(const WEFace &f, std::vector<EdgeSide> &walk);
+
+// Makes the n sides, in this order, the closed walk of f: each side names
+// f and its neighbours in the cycle as wings; f lists the edges in order.
+void setWalk(WEFace *f, const EdgeSide *cycle, size_t n);
+
+// A new edge from `from` to `to` with no faces yet, listed by both ends;
+// along(edge, to) is its side 1.
+WEEdge *addEdgeBetween(WingedEdgeObject &object, WEVertex *from, WEVertex *to);
+
+// Splits e at a new vertex placed at p. e keeps the half from vertex1; a new
+// edge with e's faces and flags takes the half to vertex2. Both sides (the
+// hole side of a border edge too) keep closed walks, so every face of e
+// gains one corner. Returns the new vertex; its edges are {e, new edge}.
+WEVertex *splitEdge(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p);
+
+// Closing of every refinement: fan triangulation of faces with more than
+// three corners, then face and vertex normals.
+void finishRefinement(WingedEdgeObject &object);
+
+// The corner of the triangle on side `side` of e that is not an end of e.
+inline WEVertex *thirdCorner(const WEEdge *e, int side)
+{
+  return side == 1 ? e->nextFace1->otherVertex(e->vertex1) : e->nextFace2->otherVertex(e->vertex2);
+}
+
+// Largest record index in a list plus one (at least `count`): the size of
+// an index-addressed table over the list.
+template <class List>
+size_t tableSize(const List &list, int count)
+{
+  int largest = count - 1;
+  for (const auto &record : list)
+    largest = record.index > largest ? record.index : largest;
+  return size_t(largest + 1);
+}
+
+// Pointers to the records of a list, in list order: a snapshot that stays
+// valid while records are appended.
+template <class T, class List>
+std::vector<T *> snapshot(List &list)
+{
+  std::vector<T *> records;
+  records.reserve(list.size());
+  for (T &record : list)
+    records.push_back(&record);
+  return records;
+}
+
+} // namespace lmesh
+
+#endif // LUMIVAR_MESH_MESHEDITING_H

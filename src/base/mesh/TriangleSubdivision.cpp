@@ -1,0 +1,325 @@
+#include <Lumivar/mesh/TriangleSubdivision.h>
+
+#include <Lumivar/mesh/WingedEdgeMesh.h>
+
+#include "MeshEditing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace lmesh {
+
+namespace {
+
+const double kPi = 3.14159265358979323846;
+
+// Working bits of a step; cleared when it starts (vertices) and ends.
+enum { VERTEX_BORDER = 1, VERTEX_UNTOUCHED = 16, EDGE_BORDER = 4, EDGE_UNSPLIT = 64 };
+
+SbVec3f midpoint(const WEEdge *e)
+{
+  return (e->vertex1->position + e->vertex2->position) * 0.5f;
+}
+
+bool isCrease(const WEEdge *e)
+{
+  return e->isBorder() || (e->flags & WEEdge::SHARP);
+}
+
+SbVec3f loopEdgePoint(const WEEdge *e)
+{
+  if (isCrease(e))
+    return midpoint(e);
+  const SbVec3f &c = thirdCorner(e, 1)->position, &d = thirdCorner(e, 2)->position;
+  return (e->vertex1->position + e->vertex2->position) * 0.375f + (c + d) * 0.125f;
+}
+
+SbVec3f loopVertex(const WEVertex &v)
+{
+  const size_t n = v.edges.size();
+  if (n == 0)
+    return v.position;
+  SbVec3f ring(0, 0, 0), crease(0, 0, 0);
+  int creases = 0;
+  for (const WEEdge *e : v.edges) {
+    const SbVec3f &far = e->otherVertex(&v)->position;
+    ring += far;
+    if (isCrease(e)) {
+      crease += far;
+      ++creases;
+    }
+  }
+  // On a crease only the crease neighbours count; a corner stays.
+  if (creases > 0)
+    return creases == 2 ? v.position * 0.75f + crease * 0.125f : v.position;
+  const double c = 3.0 + 2.0 * std::cos(2.0 * kPi / double(n));
+  const double w = (40.0 - c * c) / 64.0;
+  return v.position * float(1.0 - w) + ring * float(w / double(n));
+}
+
+// Butterfly stencil of the end v of e over its ring of K neighbours,
+// numbered from e's other end. The ring runs across holes through the
+// closed border wings. False when v has fewer than three neighbours or the
+// ring does not close.
+bool butterflyEndStencil(const WEEdge *e, const WEVertex *v, SbVec3f &point)
+{
+  const size_t k = v->edges.size();
+  if (k < 3)
+    return false;
+  std::vector<const WEVertex *> ring{e->otherVertex(v)};
+  ring.reserve(k);
+  const bool closed = v->walkAround(e, [&](WEEdge *x) {
+    ring.push_back(x->otherVertex(v));
+    return true;
+  });
+  if (!closed || ring.size() != k)
+    return false;
+  static const double s3[] = {5.0 / 12, -1.0 / 12, -1.0 / 12};
+  static const double s4[] = {3.0 / 8, 0.0, -1.0 / 8, 0.0};
+  SbVec3f sum(0, 0, 0);
+  double total = 0;
+  for (size_t j = 0; j < k; ++j) {
+    double s;
+    if (k == 3)
+      s = s3[j];
+    else if (k == 4)
+      s = s4[j];
+    else {
+      const double a = 2.0 * kPi * double(j) / double(k);
+      s = (0.25 + std::cos(a) + 0.5 * std::cos(2.0 * a)) / double(k);
+    }
+    sum += ring[j]->position * float(s);
+    total += s;
+  }
+  point = v->position * float(1.0 - total) + sum;
+  return true;
+}
+
+SbVec3f butterflyEdgePoint(const WEEdge *e)
+{
+  const WEVertex *a = e->vertex1, *b = e->vertex2;
+  if (e->isBorder()) {
+    // The neighbouring border edges are the wings on the open side.
+    const int open = e->face1 ? 2 : 1;
+    const SbVec3f &p = e->wing(open, b)->otherVertex(b)->position;
+    const SbVec3f &q = e->wing(open, a)->otherVertex(a)->position;
+    return (a->position + b->position) * (9.0f / 16) - (p + q) * (1.0f / 16);
+  }
+  if (a->edges.size() == 6 && b->edges.size() == 6) {
+    // The ten-point stencil: the far corners of the four triangles across
+    // the other edges of e's two triangles.
+    const WEEdge *wings[4] = {e->nextFace1, e->prevFace1, e->nextFace2, e->prevFace2};
+    const WEFace *own[4] = {e->face1, e->face1, e->face2, e->face2};
+    SbVec3f outer(0, 0, 0);
+    int found = 0;
+    for (int k = 0; k < 4; ++k) {
+      const WEFace *across = wings[k]->otherFace(own[k]);
+      if (!across)
+        break;
+      outer += thirdCorner(wings[k], wings[k]->face1 == across ? 1 : 2)->position;
+      ++found;
+    }
+    if (found == 4) {
+      const SbVec3f &c = thirdCorner(e, 1)->position, &d = thirdCorner(e, 2)->position;
+      return (a->position + b->position) * 0.5f + (c + d) * 0.125f - outer * (1.0f / 16);
+    }
+  }
+  // An end with fewer than three neighbours has no stencil: the other end's
+  // stencil stands alone, and without either the edge keeps its midpoint.
+  SbVec3f pa, pb;
+  const bool hasA = butterflyEndStencil(e, a, pa), hasB = butterflyEndStencil(e, b, pb);
+  if (hasA && hasB)
+    return (pa + pb) * 0.5f;
+  if (hasA || hasB)
+    return hasA ? pa : pb;
+  return midpoint(e);
+}
+
+// Cuts a triangle whose edges have been split (so its walk has one corner
+// more per split edge) into triangles, reusing the face record for the
+// first one. Corners with an index from firstNew on are this step's edge
+// points.
+class TriangleCutter {
+public:
+  void cut(WingedEdgeObject &object, WEFace &face, int firstNew)
+  {
+    faceWalk(face, walk_);
+    const int n = int(walk_.size());
+    if (n < 4 || n > 6)
+      return;
+    n_ = n;
+    int fresh = 0;
+    for (int i = 0; i < n; ++i)
+      fresh += isNew(i, firstNew) ? 1 : 0;
+    if (fresh != n - 3)
+      return; // not a triangle with split edges
+    numPieces_ = 0;
+    numDiagonals_ = 0;
+    if (n == 6) {
+      // A refined triangle: three corner triangles and the middle one.
+      const int j = isNew(0, firstNew) ? 1 : 0; // an old corner
+      for (int k = 0; k < 3; ++k)
+        piece(j + 2 * k - 1, j + 2 * k, j + 2 * k + 1);
+      piece(j + 1, j + 3, j + 5);
+    } else if (n == 4) {
+      // One split edge: join its edge point to the opposite corner.
+      int j = 0;
+      while (!isNew(j, firstNew))
+        ++j;
+      piece(j, j + 1, j + 2);
+      piece(j + 2, j + 3, j);
+    } else {
+      // Two split edges: the triangle at the old corner between them, and
+      // the remaining quadrilateral cut along its shorter diagonal.
+      int j = 0;
+      while (isNew(j, firstNew) || !isNew(j - 1, firstNew) || !isNew(j + 1, firstNew))
+        ++j;
+      piece(j - 1, j, j + 1);
+      const float d1 = (corner(j + 1)->position - corner(j + 3)->position).sqrLength();
+      const float d2 = (corner(j + 2)->position - corner(j - 1)->position).sqrLength();
+      if (d1 <= d2) {
+        piece(j + 1, j + 2, j + 3);
+        piece(j + 3, j - 1, j + 1);
+      } else {
+        piece(j + 1, j + 2, j - 1);
+        piece(j + 2, j + 3, j - 1);
+      }
+    }
+    for (int p = 0; p < numPieces_; ++p) {
+      WEFace *f = p == 0 ? &face : object.addFace();
+      f->objectId = object.objectId;
+      f->normal = face.normal;
+      const EdgeSide sides[3] = {side(object, pieces_[p][0], pieces_[p][1]),
+                                 side(object, pieces_[p][1], pieces_[p][2]),
+                                 side(object, pieces_[p][2], pieces_[p][0])};
+      setWalk(f, sides, 3);
+    }
+  }
+
+private:
+  int wrap(int i) const { return ((i % n_) + n_) % n_; }
+  WEVertex *corner(int i) const { return walk_[size_t(wrap(i))].corner(); }
+  bool isNew(int i, int firstNew) const { return corner(i)->index >= firstNew; }
+  void piece(int a, int b, int c)
+  {
+    pieces_[numPieces_][0] = wrap(a);
+    pieces_[numPieces_][1] = wrap(b);
+    pieces_[numPieces_][2] = wrap(c);
+    ++numPieces_;
+  }
+
+  // The side walked from corner a to corner b: a walk edge when b follows
+  // a, else a diagonal, created on first use.
+  EdgeSide side(WingedEdgeObject &object, int a, int b)
+  {
+    if (b == wrap(a + 1))
+      return walk_[size_t(b)];
+    for (int d = 0; d < numDiagonals_; ++d) {
+      const Diagonal &diagonal = diagonals_[d];
+      if ((diagonal.a == a && diagonal.b == b) || (diagonal.a == b && diagonal.b == a))
+        return along(diagonal.edge, corner(b));
+    }
+    WEEdge *e = addEdgeBetween(object, corner(a), corner(b));
+    diagonals_[numDiagonals_++] = {a, b, e};
+    return along(e, corner(b));
+  }
+
+  struct Diagonal {
+    int a, b;
+    WEEdge *edge;
+  };
+  std::vector<EdgeSide> walk_;
+  int n_ = 0;
+  int pieces_[4][3];
+  int numPieces_ = 0;
+  Diagonal diagonals_[3];
+  int numDiagonals_ = 0;
+};
+
+} // namespace
+
+void selectFacesAdaptive(WingedEdgeObject &object, double thresholdDegrees)
+{
+  object.computeFaceNormals();
+  for (WEFace &f : object.faces)
+    f.flags &= ~WEFace::SELECTED;
+  const double limit = thresholdDegrees * kPi / 180.0;
+  for (WEEdge &e : object.edges) {
+    if (!e.face1 || !e.face2)
+      continue;
+    const double cosine = std::max(-1.0, std::min(1.0, double(e.face1->normal.dot(e.face2->normal))));
+    if (std::acos(cosine) > limit) {
+      e.face1->flags |= WEFace::SELECTED;
+      e.face2->flags |= WEFace::SELECTED;
+    }
+  }
+}
+
+void triangleSubdivisionStep(WingedEdgeObject &object, TriangleScheme scheme, bool reposition,
+                             bool adaptive)
+{
+  const int transientVertexBits = VERTEX_BORDER | WEVertex::ON_SHARP_EDGE | VERTEX_UNTOUCHED;
+  object.clearVertexFlagBits(transientVertexBits);
+  const int firstNew = object.numVertices;
+  const std::vector<WEVertex *> vertices = snapshot<WEVertex>(object.vertices);
+  const std::vector<WEEdge *> edges = snapshot<WEEdge>(object.edges);
+  const std::vector<WEFace *> faces = snapshot<WEFace>(object.faces);
+  auto refined = [&](const WEFace *f) {
+    return f && (!adaptive || (f->flags & WEFace::SELECTED));
+  };
+
+  // Edges of refined faces are split; their ends are the vertices that move.
+  std::vector<char> moves(tableSize(object.vertices, object.numVertices), adaptive ? 0 : 1);
+  std::vector<char> split(tableSize(object.edges, object.numEdges), 0);
+  std::vector<SbVec3f> edgePoint(split.size());
+  for (const WEEdge *e : edges) {
+    if (!refined(e->face1) && !refined(e->face2))
+      continue;
+    split[size_t(e->index)] = 1;
+    moves[size_t(e->vertex1->index)] = moves[size_t(e->vertex2->index)] = 1;
+    edgePoint[size_t(e->index)] = !reposition                      ? midpoint(e)
+                                  : scheme == TriangleScheme::Loop ? loopEdgePoint(e)
+                                                                   : butterflyEdgePoint(e);
+  }
+  // Butterfly interpolates: old vertices keep their places.
+  const bool moving = reposition && scheme == TriangleScheme::Loop;
+  std::vector<SbVec3f> moved;
+  if (moving) {
+    moved.reserve(vertices.size());
+    for (const WEVertex *v : vertices)
+      moved.push_back(moves[size_t(v->index)] ? loopVertex(*v) : v->position);
+  }
+
+  for (WEEdge *e : edges)
+    if (split[size_t(e->index)])
+      splitEdge(object, e, edgePoint[size_t(e->index)]);
+  TriangleCutter cutter;
+  for (WEFace *f : faces)
+    cutter.cut(object, *f, firstNew);
+
+  if (moving)
+    for (size_t k = 0; k < vertices.size(); ++k)
+      vertices[k]->position = moved[k];
+  // New records carry the object id from their creation.
+  object.clearVertexFlagBits(transientVertexBits);
+  object.clearEdgeFlagBits(EDGE_BORDER | WEEdge::SHARP | EDGE_UNSPLIT);
+}
+
+void triangleSubdivide(WingedEdgeObject &object, TriangleScheme scheme, int steps, bool reposition,
+                       bool adaptive, double thresholdDegrees)
+{
+  if (steps == 0)
+    return;
+  object.triangulateFaces();
+  object.renumber();
+  for (int i = 0; i < steps; ++i) {
+    if (adaptive)
+      selectFacesAdaptive(object, thresholdDegrees);
+    triangleSubdivisionStep(object, scheme, reposition, adaptive);
+  }
+  // Already triangles: only the normals are renewed.
+  object.computeFaceNormals();
+  object.computeVertexNormals();
+}
+
+} // namespace lmesh
