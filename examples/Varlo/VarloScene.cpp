@@ -18,6 +18,7 @@
 #include <Lumivar/lines/SoLineThickener.h>
 #include <Lumivar/lines/SoWingedEdgeOutput.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
+#include <Lumivar/mesh/SoModifyWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdgeInfo.h>
 #include <Lumivar/stroke/SoGStroke.h>
@@ -129,6 +130,8 @@ void VarloApplication::createScene()
 
   inputInfo = new SoWingedEdgeInfo;
   model->addChild(inputInfo);
+  modifyWingedEdge = new SoModifyWingedEdge;
+  model->addChild(modifyWingedEdge);
   modifiedInfo = new SoWingedEdgeInfo;
   model->addChild(modifiedInfo);
   wingedEdgeOutput = new SoWingedEdgeOutput;

@@ -16,6 +16,7 @@
 #include <Lumivar/lines/SoLineThickener.h>
 #include <Lumivar/lines/SoWingedEdgeOutput.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
+#include <Lumivar/mesh/SoModifyWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdge.h>
 
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
@@ -115,6 +116,7 @@ void VarloApplication::connectObjects(int id)
 {
   static bool flag = false;
   setMenuCheck(modelSettingsMenu, id, flag);
+  modifyWingedEdge->connectObjects = flag;
   flag = !flag;
 }
 
@@ -249,21 +251,63 @@ void VarloApplication::changeLineColorMode(int button)
   render();
 }
 
-void VarloApplication::changeAdaptiveSubdivisionSteps(int) {}
+void VarloApplication::changeAdaptiveSubdivisionSteps(int n)
+{
+  modifyWingedEdge->adaptiveSubdivisionSteps = n;
+}
 
-void VarloApplication::changeAdaptiveSubdivisionMode(int) {}
+void VarloApplication::changeAdaptiveSubdivisionMode(int item)
+{
+  static const int modes[] = {SoModifyWingedEdge::SUBDIVIDE_LOOP,
+                              SoModifyWingedEdge::SUBDIVIDE_MODIFIED_BUTTERFLY};
+  int mode;
+  if (lookUp(modes, item, mode))
+    modifyWingedEdge->adaptiveSubdivisionMode = mode;
+}
 
-void VarloApplication::changeSubdivisionSteps(int) {}
+void VarloApplication::changeSubdivisionSteps(int n)
+{
+  modifyWingedEdge->subdivisionSteps = n;
+}
 
-void VarloApplication::changeSubdivisionMode(int) {}
+void VarloApplication::changeSubdivisionMode(int item)
+{
+  static const int modes[] = {
+      SoModifyWingedEdge::SUBDIVIDE_LOOP, SoModifyWingedEdge::SUBDIVIDE_MODIFIED_BUTTERFLY,
+      SoModifyWingedEdge::SUBDIVIDE_CATMULL_CLARK, SoModifyWingedEdge::SUBDIVIDE_DOO_SABIN};
+  int mode;
+  if (lookUp(modes, item, mode))
+    modifyWingedEdge->subdivisionMode = mode;
+}
 
-void VarloApplication::changeDividingSteps(int) {}
+void VarloApplication::changeDividingSteps(int n)
+{
+  modifyWingedEdge->dividingSteps = n;
+}
 
-void VarloApplication::changeDividingMode(int) {}
+void VarloApplication::changeDividingMode(int item)
+{
+  static const int modes[] = {SoModifyWingedEdge::SUBDIVIDE_LOOP,
+                              SoModifyWingedEdge::SUBDIVIDE_MODIFIED_BUTTERFLY,
+                              SoModifyWingedEdge::SUBDIVIDE_CATMULL_CLARK};
+  int mode;
+  if (lookUp(modes, item, mode))
+    modifyWingedEdge->dividingMode = mode;
+}
 
-void VarloApplication::changeSmoothingSteps(int) {}
+void VarloApplication::changeSmoothingSteps(int n)
+{
+  modifyWingedEdge->smoothingSteps = n;
+}
 
-void VarloApplication::changeSmoothingSpeed() {}
+void VarloApplication::changeSmoothingSpeed()
+{
+  // Text that is no number reads as 0, and 0 means the normal speed.
+  float speed = smoothingSpeedEdit->text().toFloat();
+  if (speed == 0.0f)
+    speed = 1.0f;
+  modifyWingedEdge->smoothingSpeed = speed;
+}
 
 void VarloApplication::changeSharpEdgesAngleRender(int degrees)
 {
@@ -271,14 +315,21 @@ void VarloApplication::changeSharpEdgesAngleRender(int degrees)
   render();
 }
 
-void VarloApplication::changeSharpEdgesAngleSubdiv(int)
+void VarloApplication::changeSharpEdgesAngleSubdiv(int degrees)
 {
+  modifyWingedEdge->sharpAngle = static_cast<float>(degrees);
   render();
 }
 
-void VarloApplication::changeSharpAngleMode(bool) {}
+void VarloApplication::changeSharpAngleMode(bool on)
+{
+  modifyWingedEdge->useSharpAngles = on;
+}
 
-void VarloApplication::changePolygonationMode(bool) {}
+void VarloApplication::changePolygonationMode(bool on)
+{
+  modifyWingedEdge->polygonationMode = on;
+}
 
 namespace {
 

@@ -12,6 +12,7 @@
 #include <Lumivar/lines/SoLineShape.h>
 #include <Lumivar/lines/SoLineThickener.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
+#include <Lumivar/mesh/SoModifyWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdge.h>
 
 #include <Inventor/misc/SoState.h>
@@ -23,6 +24,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMetaObject>
+#include <QSpinBox>
 #include <QMenu>
 
 #include <gtest/gtest.h>
@@ -120,6 +125,41 @@ TEST(VarloSlots, ValueTables)
       {"changeSharpEdgesAngleRender", 360, sharp, 360},
   });
 
+  SoModifyWingedEdge *modify = w.modifyWingedEdge();
+  auto field = [](SoSField &f) {
+    return [&f] {
+      if (f.isOfType(SoSFFloat::getClassTypeId()))
+        return double(static_cast<SoSFFloat &>(f).getValue());
+      if (f.isOfType(SoSFEnum::getClassTypeId()))
+        return double(static_cast<SoSFEnum &>(f).getValue());
+      return double(static_cast<SoSFInt32 &>(f).getValue());
+    };
+  };
+  const auto LOOP = SoModifyWingedEdge::SUBDIVIDE_LOOP;
+  const auto BUTTERFLY = SoModifyWingedEdge::SUBDIVIDE_MODIFIED_BUTTERFLY;
+  const auto CATMULL = SoModifyWingedEdge::SUBDIVIDE_CATMULL_CLARK;
+  const auto DOO = SoModifyWingedEdge::SUBDIVIDE_DOO_SABIN;
+  checkRows({
+      {"changeAdaptiveSubdivisionMode", 1, field(modify->adaptiveSubdivisionMode), BUTTERFLY},
+      {"changeAdaptiveSubdivisionMode", 2, field(modify->adaptiveSubdivisionMode), kUnchanged},
+      {"changeAdaptiveSubdivisionMode", 0, field(modify->adaptiveSubdivisionMode), LOOP},
+      {"changeSubdivisionMode", 1, field(modify->subdivisionMode), BUTTERFLY},
+      {"changeSubdivisionMode", 2, field(modify->subdivisionMode), CATMULL},
+      {"changeSubdivisionMode", 3, field(modify->subdivisionMode), DOO},
+      {"changeSubdivisionMode", 4, field(modify->subdivisionMode), kUnchanged},
+      {"changeSubdivisionMode", 0, field(modify->subdivisionMode), LOOP},
+      {"changeDividingMode", 2, field(modify->dividingMode), CATMULL},
+      {"changeDividingMode", 1, field(modify->dividingMode), BUTTERFLY},
+      {"changeDividingMode", 3, field(modify->dividingMode), kUnchanged},
+      {"changeDividingMode", -1, field(modify->dividingMode), kUnchanged},
+      {"changeDividingMode", 0, field(modify->dividingMode), LOOP},
+      {"changeDividingSteps", 2, field(modify->dividingSteps), 2},
+      {"changeAdaptiveSubdivisionSteps", 3, field(modify->adaptiveSubdivisionSteps), 3},
+      {"changeSubdivisionSteps", 4, field(modify->subdivisionSteps), 4},
+      {"changeSmoothingSteps", 5, field(modify->smoothingSteps), 5},
+      {"changeSharpEdgesAngleSubdiv", 90, field(modify->sharpAngle), 90},
+  });
+
   // In this build no texture group has a target: nothing changes, nothing
   // breaks, inside or outside the list.
   for (int item : {0, 13, 14, -1})
@@ -145,6 +185,10 @@ TEST(VarloSlots, CheckBoxSlots)
     EXPECT_EQ(w.silhouetteEdges()->mDifferentStrokesOnly.getValue(), on);
     EXPECT_EQ(w.borderEdges()->mDifferentStrokesOnly.getValue(), on);
     EXPECT_EQ(w.sharpEdges()->mDifferentStrokesOnly.getValue(), on);
+    invoke("changeSharpAngleMode", on);
+    EXPECT_EQ(w.modifyWingedEdge()->useSharpAngles.getValue(), on);
+    invoke("changePolygonationMode", on);
+    EXPECT_EQ(w.modifyWingedEdge()->polygonationMode.getValue(), on);
     invoke("changeLineStripMode", on);
     EXPECT_EQ(SoLineShape::showLineStrips, on ? 1 : 0);
     invoke("changeLineStyleMode", on);
@@ -163,6 +207,8 @@ TEST(VarloSlots, MenuTogglesTwice)
     const char *item;
     std::function<bool()> applied;
   } toggles[] = {
+      {w.modelSettingsMenu(), "&Connect Objects",
+       [&w] { return w.modifyWingedEdge()->connectObjects.getValue() != 0; }},
       {w.modelSettingsMenu(), "Generate &Winged Edge",
        [&w] { return w.generateWingedEdgeNode()->doBuildWingedEdge.getValue() != 0; }},
       {w.appearanceMenu(), "&Background black/white",
@@ -199,6 +245,47 @@ TEST(VarloSlots, MenuTogglesTwice)
       }
     }
   }
+}
+
+// The smoothing speed is read from its line edit when Return is pressed;
+// text that is no number, and 0, give the speed 1.
+TEST(VarloSlots, SmoothingSpeedText)
+{
+  VarloInspector w = inspect();
+  QLineEdit *edit = child<QLineEdit>(toolWindow("Subdivision Settings"), "Smoothing Speed");
+  const struct {
+    const char *text;
+    float speed;
+  } rows[] = {{"2.5", 2.5f}, {"-2", -2.0f}, {"abc", 1.0f}, {"0", 1.0f}, {"", 1.0f}, {"0.25", 0.25f}};
+  for (const auto &row : rows) {
+    w.modifyWingedEdge()->smoothingSpeed = 7.0f;
+    edit->setText(row.text);
+    QMetaObject::invokeMethod(edit, "returnPressed");
+    EXPECT_FLOAT_EQ(w.modifyWingedEdge()->smoothingSpeed.getValue(), row.speed) << row.text;
+  }
+}
+
+// The info line shows the input's face count and the modified one's: a
+// regular subdivision step makes four faces of each triangle.
+TEST(VarloSlots, SubdivisionStepShowsInTheFaceCounts)
+{
+  window();
+  loadModel("models/box.iv");
+  renderFrame();
+  settle(100);
+  QLabel *original = child<QLabel>(window(), "Face Number Orig");
+  QLabel *modified = child<QLabel>(window(), "Face Number");
+  const int faces = original->text().toInt();
+  ASSERT_GT(faces, 0);
+  EXPECT_EQ(modified->text().toInt(), faces);
+  child<QSpinBox>(toolWindow("Subdivision Settings"), "Subdivision Steps")->setValue(1);
+  settle(100);
+  renderFrame();
+  settle(100);
+  EXPECT_EQ(original->text().toInt(), faces);
+  EXPECT_EQ(modified->text().toInt(), 4 * faces);
+  EXPECT_EQ(child<QLabel>(toolWindow("Model Information"), "Face Number")->text().toInt(),
+            4 * faces);
 }
 
 // The camera-static switch ignores the state it is given: each call turns

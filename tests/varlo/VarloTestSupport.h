@@ -46,6 +46,7 @@ struct VarloInspector {
   VARLO_MEMBER(sharpAnglePurifier)
   VARLO_MEMBER(lineColor)
   VARLO_MEMBER(wingedEdge)
+  VARLO_MEMBER(modifyWingedEdge)
   VARLO_MEMBER(silhouetteEdges)
   VARLO_MEMBER(borderEdges)
   VARLO_MEMBER(sharpEdges)

@@ -11,6 +11,7 @@
 #include <Lumivar/lines/SoLinePurifier.h>
 #include <Lumivar/lines/SoLineShape.h>
 #include <Lumivar/lines/SoLineThickener.h>
+#include <Lumivar/mesh/SoModifyWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdge.h>
 
 #include <Inventor/misc/SoState.h>
@@ -204,6 +205,19 @@ TEST(VarloWindow, StartCheckMarksAndBackground)
   EXPECT_FALSE(w.sharpEdges()->mDoComputation.getValue());
   EXPECT_FLOAT_EQ(w.sharpEdges()->mSharpEdgesAngle.getValue(), 115.0f);
   EXPECT_EQ(SfCompSilhouette::sCameraStatic, 0);
+
+  SoModifyWingedEdge *modify = w.modifyWingedEdge();
+  EXPECT_FALSE(modify->connectObjects.getValue());
+  EXPECT_FLOAT_EQ(modify->sharpAngle.getValue(), 115.0f);
+  EXPECT_FLOAT_EQ(modify->smoothingSpeed.getValue(), 1.0f);
+  EXPECT_FALSE(modify->useSharpAngles.getValue());
+  EXPECT_FALSE(modify->polygonationMode.getValue());
+  for (SoSFInt32 *steps : {&modify->dividingSteps, &modify->adaptiveSubdivisionSteps,
+                           &modify->subdivisionSteps, &modify->smoothingSteps})
+    EXPECT_EQ(steps->getValue(), 0);
+  for (SoSFEnum *mode : {&modify->dividingMode, &modify->adaptiveSubdivisionMode,
+                         &modify->subdivisionMode})
+    EXPECT_EQ(mode->getValue(), SoModifyWingedEdge::SUBDIVIDE_LOOP);
 }
 
 TEST(VarloWindow, StartStateOfTheToolWindows)
