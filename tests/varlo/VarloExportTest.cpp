@@ -17,6 +17,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QFile>
 #include <QImage>
 #include <QMenu>
 #include <QRadioButton>
@@ -88,6 +89,18 @@ TEST(VarloExport, DefaultStateWritesValidEmptyFilesOnTheNextRender)
   renderFrame();
   ASSERT_TRUE(exists(txt));
   EXPECT_EQ(lvtest::readFile(txt), "");
+}
+
+// File names reach the output node in the file system's encoding.
+TEST(VarloExport, NonAsciiFileName)
+{
+  window();
+  lvtest::TempDir dir;
+  const QString name = QString::fromStdString(dir.path()) + QString::fromUtf8("/Linien-äöü.pdf");
+  answerFileDialogs({name});
+  invoke("writeLinesToPDFFile");
+  renderFrame();
+  EXPECT_TRUE(exists(QFile::encodeName(name).toStdString()));
 }
 
 // With "Line Styles" off the coloured pipeline is shown: the armed write

@@ -22,6 +22,7 @@
 #include <fstream>
 #include <string>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace varlotest;
@@ -233,6 +234,26 @@ TEST(VarloLoad, UnreadableBodyChangesNothing)
       << printed;
   EXPECT_EQ(namedNode("GeometryNode"), cone);
   EXPECT_EQ(cwd(), before);
+}
+
+// When the working directory cannot be read (it was removed), loading goes
+// on and nothing tries to return to it.
+TEST(VarloLoad, UnreadableWorkingDirectory)
+{
+  window();
+  lvtest::TempDir dir;
+  writeFile(dir.file("m.iv"), kSquare);
+  const std::string before = cwd();
+  const std::string gone = dir.file("gone");
+  ASSERT_EQ(mkdir(gone.c_str(), 0755), 0);
+  ASSERT_EQ(chdir(gone.c_str()), 0);
+  ASSERT_EQ(rmdir(gone.c_str()), 0);
+  CaptureStdout out;
+  inspect().loadModel(dir.file("m.iv"));
+  const std::string printed = out.text();
+  EXPECT_NE(printed.find("Model loaded!"), std::string::npos) << printed;
+  EXPECT_EQ(cwd(), dir.path());
+  EXPECT_EQ(chdir(before.c_str()), 0);
 }
 
 // Cancelling the dialog leaves everything as it was.
