@@ -214,11 +214,14 @@ QMainWindow *VarloApplication::newToolWindow(const char *name,
   return window;
 }
 
-void VarloApplication::setMenuCheck(QMenu *menu, int id, bool on)
+bool VarloApplication::toggle(QMenu *menu, int id, bool &flag)
 {
   for (QAction *action : menu->actions())
     if (action->isCheckable() && action->data().toInt() == id)
-      action->setChecked(on);
+      action->setChecked(flag);
+  const bool applied = flag;
+  flag = !flag;
+  return applied;
 }
 
 namespace {

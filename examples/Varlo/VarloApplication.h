@@ -138,8 +138,9 @@ private:
   void buildViewOptionsMenu();
   void buildHelpMenu();
 
-  // Menu toggles: the check mark of item id of the menu shows the flag.
-  void setMenuCheck(QMenu *menu, int id, bool on);
+  // Menu toggles: puts the check mark of item id of the menu to the flag
+  // and returns the flag to apply; the flag turns over for the next call.
+  bool toggle(QMenu *menu, int id, bool &flag);
   QMainWindow *newToolWindow(const char *name, const QString &caption);
   // Immediate redraw of the viewer, skipped while the window is not shown.
   void render();

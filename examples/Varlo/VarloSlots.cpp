@@ -106,50 +106,39 @@ void VarloApplication::resetScene()
 void VarloApplication::generateWingedEdge(int id)
 {
   static bool flag = true;
-  setMenuCheck(modelSettingsMenu, id, flag);
-  buildWingedEdge = flag;
+  buildWingedEdge = toggle(modelSettingsMenu, id, flag);
   updateWingedEdgeGeneration();
-  flag = !flag;
 }
 
 void VarloApplication::connectObjects(int id)
 {
   static bool flag = false;
-  setMenuCheck(modelSettingsMenu, id, flag);
-  modifyWingedEdge->connectObjects = flag;
-  flag = !flag;
+  modifyWingedEdge->connectObjects = toggle(modelSettingsMenu, id, flag);
 }
 
 void VarloApplication::changeBackgroundMode(int id)
 {
   static bool flag = false;
-  setMenuCheck(appearanceMenu, id, flag);
-  blackBackground = flag;
+  blackBackground = toggle(appearanceMenu, id, flag);
   updateBackground();
-  flag = !flag;
 }
 
 void VarloApplication::changeAntialiasingMode(int id)
 {
   static bool flag = true;
-  setMenuCheck(appearanceMenu, id, flag);
-  displayStrokes->mAntialiasing = flag;
-  flag = !flag;
+  displayStrokes->mAntialiasing = toggle(appearanceMenu, id, flag);
 }
 
 void VarloApplication::changeLineCrackMode(int id)
 {
   static bool flag = true;
-  setMenuCheck(appearanceMenu, id, flag);
-  displayStrokes->mFillLineCracks = flag;
-  flag = !flag;
+  displayStrokes->mFillLineCracks = toggle(appearanceMenu, id, flag);
 }
 
 void VarloApplication::changeBackfacesMode(int id)
 {
   static bool flag = true;
-  setMenuCheck(appearanceMenu, id, flag);
-  flag = !flag;
+  toggle(appearanceMenu, id, flag);
 }
 
 void VarloApplication::changeSilhouetteMode(bool on)
@@ -192,41 +181,31 @@ void VarloApplication::changeCameraStaticMode(bool)
 void VarloApplication::changeMeshZigZagMode(int id)
 {
   static bool flag = true;
-  setMenuCheck(artifactsMenu, id, flag);
-  silhouetteEdges->mZigZagRepair = flag;
-  flag = !flag;
+  silhouetteEdges->mZigZagRepair = toggle(artifactsMenu, id, flag);
 }
 
 void VarloApplication::changeTriagleChunkMode(int id)
 {
   static bool flag = true;
-  setMenuCheck(artifactsMenu, id, flag);
-  silhouetteEdges->mTriangleRepair = flag;
-  flag = !flag;
+  silhouetteEdges->mTriangleRepair = toggle(artifactsMenu, id, flag);
 }
 
 void VarloApplication::changeLineZigZagMode(int id)
 {
   static bool flag = true;
-  setMenuCheck(artifactsMenu, id, flag);
-  zigZagPurifier->active = flag;
-  flag = !flag;
+  zigZagPurifier->active = toggle(artifactsMenu, id, flag);
 }
 
 void VarloApplication::changeShortEdgesMode(int id)
 {
   static bool flag = true;
-  setMenuCheck(artifactsMenu, id, flag);
-  shortSegmentPurifier->active = flag;
-  flag = !flag;
+  shortSegmentPurifier->active = toggle(artifactsMenu, id, flag);
 }
 
 void VarloApplication::changeSharpAnglesMode(int id)
 {
   static bool flag = true;
-  setMenuCheck(artifactsMenu, id, flag);
-  sharpAnglePurifier->active = flag;
-  flag = !flag;
+  sharpAnglePurifier->active = toggle(artifactsMenu, id, flag);
 }
 
 void VarloApplication::changeLineStyleMode(bool on)

@@ -36,21 +36,6 @@ bool exists(const std::string &path)
   return stat(path.c_str(), &info) == 0;
 }
 
-int countTriangles(SoNode *node)
-{
-  int triangles = 0;
-  SoCallbackAction action;
-  action.addTriangleCallback(
-      SoShape::getClassTypeId(),
-      [](void *data, SoCallbackAction *, const SoPrimitiveVertex *,
-         const SoPrimitiveVertex *, const SoPrimitiveVertex *) {
-        ++*static_cast<int *>(data);
-      },
-      &triangles);
-  action.apply(node);
-  return triangles;
-}
-
 SoLineOutput *output()
 {
   return inspect().lineOutput();

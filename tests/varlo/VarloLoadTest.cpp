@@ -70,21 +70,6 @@ int countOfType(SoNode *root, SoType type)
   return search.getPaths().getLength();
 }
 
-int countTriangles(SoNode *node)
-{
-  int triangles = 0;
-  SoCallbackAction action;
-  action.addTriangleCallback(
-      SoShape::getClassTypeId(),
-      [](void *data, SoCallbackAction *, const SoPrimitiveVertex *,
-         const SoPrimitiveVertex *, const SoPrimitiveVertex *) {
-        ++*static_cast<int *>(data);
-      },
-      &triangles);
-  action.apply(node);
-  return triangles;
-}
-
 } // namespace
 
 // The model is read inside its folder, so files it names relative to itself

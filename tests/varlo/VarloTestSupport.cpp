@@ -3,9 +3,11 @@
 #include "VarloDialogs.h"
 
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
+#include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoShape.h>
 #include <Inventor/sensors/SoNodeSensor.h>
 
 #include <QAbstractButton>
@@ -184,6 +186,21 @@ int countSceneChanges(int milliseconds, const std::function<void()> &during)
     during();
   settle(milliseconds);
   return changes;
+}
+
+int countTriangles(SoNode *node)
+{
+  int triangles = 0;
+  SoCallbackAction action;
+  action.addTriangleCallback(
+      SoShape::getClassTypeId(),
+      [](void *data, SoCallbackAction *, const SoPrimitiveVertex *,
+         const SoPrimitiveVertex *, const SoPrimitiveVertex *) {
+        ++*static_cast<int *>(data);
+      },
+      &triangles);
+  action.apply(node);
+  return triangles;
 }
 
 QWidget *toolWindow(const char *name)

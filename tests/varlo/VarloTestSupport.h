@@ -143,6 +143,9 @@ private:
   bool done_ = false;
 };
 
+// Triangles a callback action generates below the node.
+int countTriangles(SoNode *node);
+
 // The demo's folder of the build tree (working directory of the tests).
 std::string demoDir();
 
