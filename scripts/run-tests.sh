@@ -11,6 +11,9 @@ scripts/install-deps.sh
 
 jobs=$(nproc)
 mode=${LUMIVAR_SANITIZED:-yes}
+# The software GL renderer draws on the calling thread: tests run in parallel
+# processes anyway, and the leak checker cannot scan threads that are exiting.
+export LP_NUM_THREADS=0
 
 run_ctest() {
   local dir=$1

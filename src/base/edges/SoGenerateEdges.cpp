@@ -1,5 +1,7 @@
 #include <Lumivar/edges/SoGenerateEdges.h>
 
+#include <Lumivar/stroke/PolylineWalk.h>
+
 #include <Lumivar/mesh/SoWingedEdgeElement.h>
 #include <Lumivar/mesh/WingedEdgeMesh.h>
 #include <Lumivar/stroke/SoGSEdgeID.h>
@@ -36,16 +38,11 @@ public:
     for (int32_t i = 0; i < stroke.coords.getNum(); ++i)
       addCoord(stroke.coords[i], i);
     const SoMFInt32 &list = stroke.writeList();
-    const int32_t n = list.getNum();
     const int32_t *entries = list.getValues(0);
-    for (int32_t start = 0; start < n;) {
-      int32_t end = start;
-      while (end < n && entries[end] != -1)
-        ++end;
+    walkPolylines(entries, list.getNum(), [&](int32_t start, int32_t end) {
       if (end > start)
         addPolyline(entries + start, entries + end);
-      start = end + 1;
-    }
+    });
   }
 
   int32_t findCoord(const SbVec3f &p) const

@@ -1,6 +1,6 @@
 #include <Lumivar/lines/SegmentChains.h>
 
-#include <Lumivar/lines/PolylineWalk.h>
+#include <Lumivar/stroke/PolylineWalk.h>
 
 #include <algorithm>
 

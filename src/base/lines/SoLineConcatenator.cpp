@@ -1,6 +1,6 @@
 #include <Lumivar/lines/SoLineConcatenator.h>
 
-#include <Lumivar/lines/PolylineWalk.h>
+#include <Lumivar/stroke/PolylineWalk.h>
 #include <Lumivar/lines/SegmentChains.h>
 #include <Lumivar/stroke/SoGSPriority.h>
 #include <Lumivar/stroke/SoStroke.h>

@@ -1,7 +1,7 @@
 #include <Lumivar/lines/SoLineCoordinateOrientation.h>
 
 #include <Lumivar/lines/PixelDirection.h>
-#include <Lumivar/lines/PolylineWalk.h>
+#include <Lumivar/stroke/PolylineWalk.h>
 #include <Lumivar/stroke/SoGSOrientation.h>
 #include <Lumivar/stroke/SoStroke.h>
 #include <Lumivar/stroke/SoStrokeElement.h>

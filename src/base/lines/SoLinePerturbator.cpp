@@ -1,7 +1,7 @@
 #include <Lumivar/lines/SoLinePerturbator.h>
 
 #include <Lumivar/lines/PixelDirection.h>
-#include <Lumivar/lines/PolylineWalk.h>
+#include <Lumivar/stroke/PolylineWalk.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 
 #include <Inventor/actions/SoCallbackAction.h>

@@ -1,6 +1,6 @@
 #include <Lumivar/lines/SoLineSubdivider.h>
 
-#include <Lumivar/lines/PolylineWalk.h>
+#include <Lumivar/stroke/PolylineWalk.h>
 #include <Lumivar/stroke/SoGSDashed.h>
 #include <Lumivar/stroke/SoStroke.h>
 #include <Lumivar/stroke/SoStrokeElement.h>

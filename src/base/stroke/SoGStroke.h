@@ -1,6 +1,7 @@
 #ifndef LUMIVAR_STROKE_SOGSTROKE_H
 #define LUMIVAR_STROKE_SOGSTROKE_H
 
+#include <Lumivar/stroke/PolylineWalk.h>
 #include <Lumivar/stroke/SoLineModifier.h>
 #include <Lumivar/stroke/SoStroke.h>
 
@@ -55,15 +56,7 @@ protected:
   static void forEachPolyline(const SoStroke *stroke, Fn fn)
   {
     const SoMFInt32 &list = stroke->readList();
-    const int32_t n = list.getNum();
-    const int32_t *entries = list.getValues(0);
-    for (int32_t c = 0; c < n;) {
-      int32_t j = c;
-      while (j < n && entries[j] != -1)
-        ++j;
-      fn(c, j);
-      c = j + 1;
-    }
+    walkPolylines(list.getValues(0), list.getNum(), fn);
   }
 
   // A complete modifier pass whose entries `write` adds; all attributes of

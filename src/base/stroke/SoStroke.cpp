@@ -1,5 +1,7 @@
 #include <Lumivar/stroke/SoStroke.h>
 
+#include <Lumivar/stroke/PolylineWalk.h>
+
 #include <Lumivar/stroke/SoGSColor.h>
 #include <Lumivar/stroke/SoGSDashed.h>
 #include <Lumivar/stroke/SoGSEdgeID.h>
@@ -210,28 +212,20 @@ int32_t SoStroke::findCoord(const SbVec3f &coord) const
 
 bool SoStroke::isSegment(const int32_t &a, const int32_t &b) const
 {
+  // Each polyline is judged by the first entry that is a or b and its last
+  // entry; for two-vertex polylines: the segment stands there either way.
   const SoMFInt32 &list = writeList();
-  const int32_t n = list.getNum();
   const int32_t *entries = list.getValues(0);
-  for (int32_t start = 0; start < n;) {
-    int32_t end = start;
-    while (end < n && entries[end] != -1)
-      ++end;
-    for (int32_t q = start; q < end; ++q) {
-      if (entries[q] == a) {
-        if (entries[end - 1] == b)
-          return true;
-        break;
-      }
-      if (entries[q] == b) {
-        if (entries[end - 1] == a)
-          return true;
+  bool found = false;
+  walkPolylines(entries, list.getNum(), [&](int32_t start, int32_t end) {
+    for (int32_t q = start; q < end && !found; ++q) {
+      if (entries[q] == a || entries[q] == b) {
+        found = entries[end - 1] == (entries[q] == a ? b : a);
         break;
       }
     }
-    start = end + 1;
-  }
-  return false;
+  });
+  return found;
 }
 
 SoGSPriority *SoStroke::findPriority(void) const

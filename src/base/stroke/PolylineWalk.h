@@ -1,5 +1,5 @@
-#ifndef LUMIVAR_LINES_POLYLINEWALK_H
-#define LUMIVAR_LINES_POLYLINEWALK_H
+#ifndef LUMIVAR_STROKE_POLYLINEWALK_H
+#define LUMIVAR_STROKE_POLYLINEWALK_H
 
 #include <cstdint>
 
@@ -26,4 +26,4 @@ inline int32_t terminatorSource(int32_t t, int32_t count)
   return t < count ? t : -1;
 }
 
-#endif // LUMIVAR_LINES_POLYLINEWALK_H
+#endif // LUMIVAR_STROKE_POLYLINEWALK_H
