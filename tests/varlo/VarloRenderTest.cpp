@@ -55,3 +55,27 @@ TEST(VarloRender, SilhouettesOfASampleModelInBothPipelines)
   settle(100);
   EXPECT_EQ(renderFrame().countInk(), 0);
 }
+
+// A model with silhouettes in both pipelines: after the first frames
+// nothing in the scene changes while the window is idle, so it is not
+// redrawn again and again.
+TEST(VarloRender, IdleWithAModelAndSilhouettes)
+{
+  window();
+  loadModel("models/torus.iv");
+  check("Visualization", "Silhouette Edges")->setChecked(true);
+  check("Visualization", "Sharp Edges")->setChecked(true);
+  for (bool lineStyles : {true, false}) {
+    check("Line Style and Texture Settings", "Line Styles")->setChecked(lineStyles);
+    int quietAfter = 0;
+    while (countSceneChanges(1000, [] { renderFrame(); }) > 0 && quietAfter < 15)
+      ++quietAfter;
+    EXPECT_LT(quietAfter, 15) << "line styles " << lineStyles;
+    EXPECT_EQ(countSceneChanges(500, [] {
+                renderFrame();
+                renderFrame();
+              }),
+              0)
+        << "line styles " << lineStyles;
+  }
+}
