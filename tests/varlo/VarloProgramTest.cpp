@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 #include <X11/keysym.h>
 
@@ -31,16 +32,38 @@ int ignoreXErrors(Display *, XErrorEvent *)
   return 0;
 }
 
-// The shown top-level window with the title, searched below root; 0 when
-// absent.
-Window findWindow(Display *display, Window root)
+// The process that made the window (_NET_WM_PID), or 0.
+long windowPid(Display *display, Window window)
+{
+  const Atom property = XInternAtom(display, "_NET_WM_PID", True);
+  if (property == None)
+    return 0;
+  Atom type;
+  int format;
+  unsigned long count, after;
+  unsigned char *data = nullptr;
+  long pid = 0;
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type,
+                         &format, &count, &after, &data) == Success &&
+      data && count == 1 && format == 32)
+    pid = *reinterpret_cast<long *>(data);
+  if (data)
+    XFree(data);
+  return pid;
+}
+
+// The shown top-level window with the title that the process made (other
+// tests show windows of the same title on the display), searched below
+// root; 0 when absent.
+Window findWindow(Display *display, Window root, pid_t pid)
 {
   char *name = nullptr;
   if (XFetchName(display, root, &name) && name) {
     const bool match = std::strcmp(name, kTitle) == 0;
     XFree(name);
     XWindowAttributes attributes;
-    if (match && XGetWindowAttributes(display, root, &attributes) &&
+    if (match && windowPid(display, root) == pid &&
+        XGetWindowAttributes(display, root, &attributes) &&
         attributes.map_state == IsViewable)
       return root;
   }
@@ -49,7 +72,7 @@ Window findWindow(Display *display, Window root)
   Window found = 0;
   if (XQueryTree(display, root, &root, &parent, &children, &count)) {
     for (unsigned i = 0; i < count && !found; ++i)
-      found = findWindow(display, children[i]);
+      found = findWindow(display, children[i], pid);
     if (children)
       XFree(children);
   }
@@ -114,7 +137,7 @@ TEST(VarloProgram, StartsFromItsFolderAndQuitsWithCtrlQ)
   Window window = 0;
   for (int i = 0; i < 300 && !window; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    window = findWindow(display, DefaultRootWindow(display));
+    window = findWindow(display, DefaultRootWindow(display), pid);
   }
   int status = 0;
   if (!window) {
@@ -128,7 +151,7 @@ TEST(VarloProgram, StartsFromItsFolderAndQuitsWithCtrlQ)
   std::this_thread::sleep_for(std::chrono::seconds(2));
   bool exited = false;
   for (int attempt = 0; attempt < 10 && !exited; ++attempt) {
-    if (Window shown = findWindow(display, DefaultRootWindow(display)))
+    if (Window shown = findWindow(display, DefaultRootWindow(display), pid))
       window = shown;
     XSetInputFocus(display, window, RevertToParent, CurrentTime);
     XFlush(display);
