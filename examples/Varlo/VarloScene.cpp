@@ -45,11 +45,9 @@
 #include <QMessageBox>
 
 #include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <string>
 
-#include <sys/time.h>
 #include <unistd.h>
 
 namespace {
@@ -353,13 +351,12 @@ void VarloApplication::loadModel(const char *path)
     std::printf("Cannot read %s ...\n", path);
     return;
   }
+  read->ref();
   if (parentNode && geometry && parentNode->isOfType(SoGroup::getClassTypeId())) {
     static_cast<SoGroup *>(parentNode)->replaceChild(geometry, read);
     read->setName("GeometryNode");
-  } else {
-    read->ref();
-    read->unref();
   }
+  read->unref();
   updateWingedEdgeGeneration();
   std::cout << "Model loaded!" << std::endl;
   resetSceneTransforms();

@@ -10,9 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <string>
-#if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/lsan_interface.h>
-#endif
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -63,17 +60,13 @@ int main(int argc, char **argv)
   ::testing::InitGoogleTest(&argc, argv);
   if (selectedTests() > 1 && !::testing::GTEST_FLAG(list_tests))
     return runEachInOwnProcess(argv[0]) == 0 ? 0 : 1;
-  int result;
-  {
-    QApplication app(argc, argv);
-    result = RUN_ALL_TESTS();
-    varlotest::destroyWindow();
-#if defined(__SANITIZE_ADDRESS__)
-    // Look for leaks now, while the GL driver that Qt loaded is still there:
-    // once the application closes its display the driver is unloaded and
-    // what it keeps shows up as leaks of an unknown module.
-    __lsan_do_leak_check();
-#endif
-  }
+  // The application stays until the process ends: destroying it closes the
+  // display and unloads the GL driver, whose allocations the leak check at
+  // exit would then report as leaks of an unknown module.
+  static QApplication *app = new QApplication(argc, argv);
+  const int result = RUN_ALL_TESTS();
+  varlotest::destroyWindow();
+  QApplication::processEvents();
+  (void)app;
   return result;
 }
