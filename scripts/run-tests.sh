@@ -11,9 +11,11 @@ scripts/install-deps.sh
 
 jobs=$(nproc)
 mode=${LUMIVAR_SANITIZED:-yes}
-# The software GL renderer draws on the calling thread: tests run in parallel
-# processes anyway, and the leak checker cannot scan threads that are exiting.
+# The software GL renderer draws on the calling thread and keeps no shader
+# cache thread: tests run in parallel processes anyway, and the leak checker
+# cannot scan threads that are still exiting when a test ends.
 export LP_NUM_THREADS=0
+export MESA_SHADER_CACHE_DISABLE=true
 
 run_ctest() {
   local dir=$1
