@@ -14,6 +14,25 @@
 #include <unistd.h>
 #include <vector>
 
+#if defined(__SANITIZE_ADDRESS__)
+// The leak checker's walk over dynamically allocated thread-local storage
+// sometimes reads a stale entry and crashes ("Tracer caught signal 11") in
+// processes that load as many modules as Qt, SoQt and the GL driver do.
+// Thread-local storage is not scanned for pointers here, and what the
+// system libraries keep only there is not reported; the environment's
+// options and suppressions still apply on top.
+extern "C" const char *__lsan_default_options()
+{
+  return "use_tls=0";
+}
+
+extern "C" const char *__lsan_default_suppressions()
+{
+  return "leak:libglib-2.0.so\n"
+         "leak:add_to_global_resize\n";
+}
+#endif
+
 namespace {
 
 // Runs each selected test as `argv0 --gtest_filter=Suite.Name`; returns the
