@@ -74,11 +74,26 @@ int selectedTests()
 
 } // namespace
 
+// Skips every test: without an X display there is no window.
+class DisplayEnvironment : public ::testing::Environment {
+public:
+  void SetUp() override
+  {
+    GTEST_SKIP() << "no X display";
+  }
+};
+
 int main(int argc, char **argv)
 {
   ::testing::InitGoogleTest(&argc, argv);
-  if (selectedTests() > 1 && !::testing::GTEST_FLAG(list_tests))
+  if (::testing::GTEST_FLAG(list_tests))
+    return RUN_ALL_TESTS();
+  if (selectedTests() > 1)
     return runEachInOwnProcess(argv[0]) == 0 ? 0 : 1;
+  if (!varlotest::haveDisplay()) {
+    ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
+    return RUN_ALL_TESTS();
+  }
   // The application stays until the process ends: destroying it closes the
   // display and unloads the GL driver, whose allocations the leak check at
   // exit would then report as leaks of an unknown module.

@@ -146,6 +146,9 @@ private:
 // Triangles a callback action generates below the node.
 int countTriangles(SoNode *node);
 
+// True when an X display can be opened.
+bool haveDisplay();
+
 // The demo's folder of the build tree (working directory of the tests).
 std::string demoDir();
 
