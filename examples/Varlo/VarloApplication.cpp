@@ -2,8 +2,6 @@
 
 #include <Lumivar/Lumivar.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
-// SoLineColor.h uses SoState without declaring it.
-#include <Inventor/misc/SoState.h>
 #include <Lumivar/lines/SoLineColor.h>
 #include <Lumivar/lines/SoLineShape.h>
 #include <Lumivar/lines/SoLineThickener.h>

@@ -3,8 +3,6 @@
 #include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
 #include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
-// SoLineColor.h uses SoState without declaring it.
-#include <Inventor/misc/SoState.h>
 #include <Lumivar/lines/SoLineColor.h>
 #include <Lumivar/lines/SoLineConcatenator.h>
 #include <Lumivar/lines/SoLineCoordinateOrientation.h>

@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class SoState;
 class SoStroke;
 
 // Writes the colour attribute of the current stroke in place: one colour
