@@ -1,5 +1,7 @@
 #include <Lumivar/lines/PdfKit.h>
 
+#include <Lumivar/lines/PartialFile.h>
+
 #include <hpdf.h>
 
 #include <algorithm>
@@ -10,7 +12,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -453,10 +454,7 @@ bool pdf_save_to_file(PdfDocument *pdf, const char *path)
   ok = std::fclose(file) == 0 && ok;
   if (!ok) {
     std::printf("PDF: writing \"%s\" failed: %s\n", path, std::strerror(writeError));
-    // Remove the partial file, but never a device or other special file.
-    std::error_code ec;
-    if (std::filesystem::is_regular_file(path, ec))
-      std::filesystem::remove(path, ec);
+    discardPartialFile(path);
   }
   return ok;
 }

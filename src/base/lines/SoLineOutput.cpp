@@ -1,5 +1,6 @@
 #include <Lumivar/lines/SoLineOutput.h>
 
+#include <Lumivar/lines/PartialFile.h>
 #include <Lumivar/lines/PdfKit.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <limits>
 #include <locale>
@@ -229,9 +229,7 @@ void SoLineOutput::doAction(SoAction *action)
       if (text.fail()) {
         const std::string path = outputPath("outFile.txt");
         std::printf("SoLineOutput: writing \"%s\" failed, nothing written\n", path.c_str());
-        std::error_code ec;
-        if (std::filesystem::is_regular_file(path, ec))
-          std::filesystem::remove(path, ec);
+        discardPartialFile(path);
         saved = false;
       }
     }

@@ -1,5 +1,6 @@
 #include <Lumivar/lines/SoWingedEdgeOutput.h>
 
+#include <Lumivar/lines/PartialFile.h>
 #include <Lumivar/mesh/SoWingedEdgeElement.h>
 #include <Lumivar/mesh/WingedEdgeMesh.h>
 
@@ -17,7 +18,6 @@
 #include <string>
 #include <vector>
 
-#include <sys/stat.h>
 
 SO_NODE_SOURCE(SoWingedEdgeOutput);
 
@@ -200,10 +200,7 @@ void SoWingedEdgeOutput::writeCB(void *data, SoSensor *)
   const bool written = fwrite(content.data(), 1, content.size(), file) == content.size();
   if (fclose(file) != 0 || !written) {
     printf("SoWingedEdgeOutput: cannot write %s: %s\n", name.c_str(), strerror(errno));
-    // No half-written file stays behind; devices and the like are left alone.
-    struct stat status;
-    if (stat(name.c_str(), &status) == 0 && S_ISREG(status.st_mode))
-      remove(name.c_str());
+    discardPartialFile(name);
   }
 }
 
