@@ -9,6 +9,7 @@
 #include <Lumivar/hq/SoGenerateHeModelHQ.h>
 #include <Lumivar/hq/SoHeModelElementHQ.h>
 #include <Lumivar/hq/SoLineDensityElementHQ.h>
+#include <Lumivar/hq/SoLineEraser.h>
 #include <Lumivar/hq/SoLineMergerElementHQ.h>
 #include <Lumivar/hq/SoLineSettingsElementHQ.h>
 #include <Lumivar/hq/SoLineTaperElementHQ.h>
@@ -123,7 +124,7 @@ void Lumivar::init()
   initOnce<SoLineConcatenator>(); // 58
   initOnce<SoLineHiddenLineRemover>(); // 59
   initOnce<SoLineOutput>(); // 60
-  // 61 SoLineEraser
+  initOnce<SoLineEraser>(); // 61
   // 62 SoLineManager
   initOnce<SoLineParameterization>(); // 63
   // 64 SoLineDensifierHQ
