@@ -21,8 +21,11 @@
 #include <Lumivar/hq/SoHeModelElementHQ.h>
 #include <Lumivar/hq/SoLineDensityElementHQ.h>
 #include <Lumivar/hq/SoLineEraser.h>
+#include <Lumivar/hq/SoLineManager.h>
 #include <Lumivar/hq/SoLineMergerElementHQ.h>
+#include <Lumivar/hq/SoLineMergerHQ.h>
 #include <Lumivar/hq/SoLineSettingsElementHQ.h>
+#include <Lumivar/hq/SoLineSettingsHQ.h>
 #include <Lumivar/hq/SoLineTaperElementHQ.h>
 #include <Lumivar/hq/SoLineThicknessElement.h>
 #include <Lumivar/hq/SoLineTriangleElementHQ.h>
@@ -136,16 +139,16 @@ void Lumivar::init()
   initOnce<SoLineHiddenLineRemover>(); // 59
   initOnce<SoLineOutput>(); // 60
   initOnce<SoLineEraser>(); // 61
-  // 62 SoLineManager
+  initOnce<SoLineManager>(); // 62
   initOnce<SoLineParameterization>(); // 63
   // 64 SoLineDensifierHQ
   // 65 SoLineThickenerHQ
   // 66 SoLineOutputHQ
   // 67 SoLineOutputPdfHQ
   // 68 SoLineOutputTgaHQ
-  // 69 SoLineSettingsHQ
+  initOnce<SoLineSettingsHQ>(); // 69
   // 70 SoLineShapeHQ
-  // 71 SoLineMergerHQ
+  initOnce<SoLineMergerHQ>(); // 71
   // 72 SoImageModifier
   // 73 SoImageDitherer
   // 74 SoImageFilterer
