@@ -17,6 +17,7 @@
 #include <Lumivar/edges/SoGenerateSilhouette.h>
 #include <Lumivar/hq/SoCurvatureElementHQ.h>
 #include <Lumivar/hq/SoFlowFieldElementHQ.h>
+#include <Lumivar/hq/SoGenerateCurvatureHQ.h>
 #include <Lumivar/hq/SoGenerateHeModelHQ.h>
 #include <Lumivar/hq/SoHeModelElementHQ.h>
 #include <Lumivar/hq/SoLineDensityElementHQ.h>
@@ -120,7 +121,7 @@ void Lumivar::init()
   // 40 lmv::SoNvVertexProgramNode
   // 41 SoGenerateFlowFieldHQ
   initOnce<SoGenerateHeModelHQ>(); // 42
-  // 43 SoGenerateCurvatureHQ
+  initOnce<SoGenerateCurvatureHQ>(); // 43
   // 44 SoFlowFieldHQ
   // 45 SoStreamlinerHQ
   initOnce<SoDisplayStrokes>(); // 46
