@@ -1,0 +1,106 @@
+#include <Lumivar/hq/ContourElementHQ.h>
+
+#include <Lumivar/lines/PdfKit.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+int livePieces = 0;
+constexpr double kPi = 3.14159265358979323846;
+
+} // namespace
+
+ContourElementHQ::ContourElementHQ()
+{
+  ++livePieces;
+}
+
+ContourElementHQ::~ContourElementHQ()
+{
+  --livePieces;
+}
+
+int ContourElementHQ::live()
+{
+  return livePieces;
+}
+
+ContourLineHQ *ContourLineHQ::create()
+{
+  return new ContourLineHQ;
+}
+
+ContourLineHQ *ContourLineHQ::createAt(const SbVec2f &point)
+{
+  ContourLineHQ *line = create();
+  line->x = point[0];
+  line->y = point[1];
+  return line;
+}
+
+ContourElementHQ *ContourLineHQ::outputPath(std::vector<VectorPathEntryHQ> &path)
+{
+  path.push_back({VectorPathEntryHQ::LineTo, x, y});
+  ContourElementHQ *following = next;
+  delete this;
+  return following;
+}
+
+ContourElementHQ *ContourLineHQ::outputPdf(PdfDocument *pdf, bool first)
+{
+  if (first)
+    pdf_moveto_pt(pdf, x, y);
+  else
+    pdf_lineto_pt(pdf, x, y);
+  ContourElementHQ *following = next;
+  delete this;
+  return following;
+}
+
+ContourArcHQ *ContourArcHQ::create(const SbVec2f &centre, float radius, float startAngle,
+                                   float endAngle)
+{
+  ContourArcHQ *arc = new ContourArcHQ;
+  arc->cx = centre[0];
+  arc->cy = centre[1];
+  arc->radius = radius;
+  arc->startAngle = startAngle;
+  arc->endAngle = endAngle;
+  return arc;
+}
+
+int ContourArcHQ::pieces(float sweep, float radius)
+{
+  const double delta = std::fabs(double(sweep));
+  const double byQuarter = std::ceil(delta * 2 / kPi - 1e-6);
+  const double byLength = std::ceil(delta * std::fabs(double(radius)) / 3);
+  const double n = std::max(byQuarter, byLength);
+  // A non-finite or absurd sweep still ends in bounded work.
+  if (!(n >= 0))
+    return 0;
+  return int(std::min(n, 100000.0));
+}
+
+ContourElementHQ *ContourArcHQ::outputPath(std::vector<VectorPathEntryHQ> &path)
+{
+  const int n = pieces(endAngle - startAngle, radius);
+  for (int i = 0; i <= n; ++i) {
+    const double t = n > 0 ? double(i) / n : 0.0;
+    const double a = (1 - t) * startAngle + t * endAngle;
+    path.push_back({VectorPathEntryHQ::LineTo, cx + radius * std::cos(a), cy + radius * std::sin(a)});
+  }
+  ContourElementHQ *following = next;
+  delete this;
+  return following;
+}
+
+ContourElementHQ *ContourArcHQ::outputPdf(PdfDocument *pdf, bool first)
+{
+  pdf_arc_path(pdf, cx, cy, radius, float(startAngle * 180 / kPi), float(endAngle * 180 / kPi),
+               first);
+  ContourElementHQ *following = next;
+  delete this;
+  return following;
+}

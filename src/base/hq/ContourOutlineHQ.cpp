@@ -1,0 +1,214 @@
+#include <Lumivar/hq/ContourOutlineHQ.h>
+
+#include <cmath>
+
+namespace {
+
+constexpr float kEps = 1e-6f;
+constexpr float kTwoPi = float(2 * 3.14159265358979323846);
+
+SbVec2f xy(const SbVec3f &p)
+{
+  return SbVec2f(p[0], p[1]);
+}
+
+// The mitre offset on one side of the join at C (half-width h), where the
+// tangent from P (direction Pu) meets the tangent to N (direction Cu).
+// Unusable when the two tangents meet outside their pieces or the offset is
+// undefined (the sides point apart).
+bool mitre(const SbVec2f &Pu, const SbVec2f &Cu, float h, const LineVertexHQ &P,
+           const LineVertexHQ &C, const LineVertexHQ &N, SbVec2f &M)
+{
+  const SbVec2f m = (Pu + Cu) / 2;
+  const float mm = m.dot(m);
+  if (!(mm >= 1e-12f))
+    return false;
+  M = m * (h / mm);
+  if (!std::isfinite(M[0]) || !std::isfinite(M[1]))
+    return false;
+  const SbVec2f A = Pu * (h - P.halfWidth) + P.next;
+  const SbVec2f B = Cu * (N.halfWidth - h) + C.next;
+  return !(A.dot(A + M) < 0 || B.dot(B - M) < 0 || A.dot(M) > 0 || B.dot(M) < 0);
+}
+
+} // namespace
+
+ContourOutlineHQ::ContourOutlineHQ() = default;
+
+ContourOutlineHQ::~ContourOutlineHQ()
+{
+  clearOutline();
+}
+
+ContourElementHQ *ContourOutlineHQ::takeOutline()
+{
+  ContourElementHQ *head = head_;
+  head_ = tail_ = nullptr;
+  return head;
+}
+
+void ContourOutlineHQ::clearOutline()
+{
+  ContourElementHQ *e = takeOutline();
+  while (e) {
+    ContourElementHQ *following = e->next;
+    delete e;
+    e = following;
+  }
+}
+
+void ContourOutlineHQ::prependContour(ContourElementHQ *element)
+{
+  element->next = head_;
+  head_ = element;
+  if (!tail_)
+    tail_ = element;
+}
+
+void ContourOutlineHQ::appendContour(ContourElementHQ *element)
+{
+  element->next = nullptr;
+  if (tail_)
+    tail_->next = element;
+  tail_ = element;
+  if (!head_)
+    head_ = element;
+}
+
+void ContourOutlineHQ::addArc(float a, float b, const LineVertexHQ &v, bool append)
+{
+  const SbVec2f centre = xy(v.position);
+  if (append) {
+    if (b < a)
+      b += kTwoPi;
+    appendContour(ContourArcHQ::create(centre, v.halfWidth, a, b));
+  } else {
+    if (a < b)
+      a += kTwoPi;
+    prependContour(ContourArcHQ::create(centre, v.halfWidth, b, a));
+  }
+}
+
+void ContourOutlineHQ::addCap(const LineVertexHQ &p, const LineVertexHQ &q, bool start)
+{
+  if (start) {
+    if (p.halfWidth >= kEps)
+      addArc(p.a1, p.a2, p, true);
+    else
+      prependContour(ContourLineHQ::createAt(xy(p.position)));
+  } else {
+    if (q.halfWidth >= kEps)
+      addArc(p.a2, p.a1, q, true);
+    else
+      prependContour(ContourLineHQ::createAt(xy(q.position)));
+  }
+}
+
+void ContourOutlineHQ::addJoin(const LineVertexHQ &P, const LineVertexHQ &C,
+                               const LineVertexHQ &N)
+{
+  const SbVec2f V = xy(C.position);
+  const float h = C.halfWidth;
+  auto prependAt = [this](const SbVec2f &x) { prependContour(ContourLineHQ::createAt(x)); };
+  auto appendAt = [this](const SbVec2f &x) { appendContour(ContourLineHQ::createAt(x)); };
+  if (h < kEps) {
+    prependAt(V);
+    appendAt(V);
+    return;
+  }
+
+  const int index = 8 * angleInRange(P.a1, C.a2, C.a1, kTwoPi) +
+                    4 * angleInRange(P.a2, C.a2, C.a1, kTwoPi) +
+                    2 * angleInRange(C.a1, P.a2, P.a1, kTwoPi) +
+                    angleInRange(C.a2, P.a2, P.a1, kTwoPi);
+  static const int kCase[16] = {1, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 6, 0, 0, 2};
+  const SbVec2f Pu1 = V + P.u1 * h, Pu2 = V + P.u2 * h;
+  const SbVec2f Cu1 = V + C.u1 * h, Cu2 = V + C.u2 * h;
+  SbVec2f M1, M2;
+
+  switch (kCase[index]) {
+  case 1:
+    addArc(P.a1, P.a2, C, false);
+    appendAt(Pu2);
+    prependAt(Cu1);
+    appendAt(Cu2);
+    break;
+  case 2:
+    // The line turns back on itself.
+    if (P.next.dot(C.next) >= 0)
+      break;
+    prependAt(Pu1);
+    addArc(C.a2, C.a1, C, false);
+    appendAt(Pu2);
+    appendAt(Cu2);
+    break;
+  case 3:
+    addArc(P.a1, C.a1, C, false);
+    addArc(P.a2, C.a2, C, true);
+    break;
+  case 4:
+    addArc(P.a1, C.a1, C, false);
+    if (mitre(P.u2, C.u2, h, P, C, N, M2)) {
+      appendAt(V + M2);
+    } else {
+      appendAt(Pu2);
+      appendAt(Cu2);
+    }
+    break;
+  case 5:
+    addArc(P.a2, C.a2, C, true);
+    if (mitre(P.u1, C.u1, h, P, C, N, M1)) {
+      prependAt(V + M1);
+    } else {
+      prependAt(Pu1);
+      prependAt(Cu1);
+    }
+    break;
+  case 6: {
+    const bool ok1 = mitre(P.u1, C.u1, h, P, C, N, M1);
+    const bool ok2 = mitre(P.u2, C.u2, h, P, C, N, M2);
+    if (ok1 && ok2) {
+      prependAt(V + M1);
+      appendAt(V + M2);
+    } else if (ok1) {
+      prependAt(V + M1);
+      appendAt(Pu2);
+      appendAt(Cu2);
+    } else if (ok2) {
+      prependAt(Pu1);
+      prependAt(Cu1);
+      appendAt(V + M2);
+    } else {
+      prependAt(Pu1);
+      appendAt(Pu2);
+      prependAt(Cu1);
+      appendAt(Cu2);
+    }
+    break;
+  }
+  default:
+    break;
+  }
+}
+
+void ContourOutlineHQ::startStretch(const LineVertexHQ &p, const LineVertexHQ &q)
+{
+  addCap(p, q, true);
+}
+
+void ContourOutlineHQ::join(const LineVertexHQ &prev, const LineVertexHQ &cur,
+                            const LineVertexHQ &next)
+{
+  addJoin(prev, cur, next);
+}
+
+void ContourOutlineHQ::endStretch(const LineVertexHQ &p, const LineVertexHQ &q)
+{
+  addCap(p, q, false);
+  outputContours();
+}
+
+void ContourOutlineHQ::dot(const SbVec3f &centre, float radius)
+{
+  outputDot(xy(centre), radius);
+}
