@@ -4,6 +4,7 @@
 #include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
 #include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
 #include <Lumivar/edges/SoGenerateSilhouette.h>
+#include <Lumivar/hq/SoLineEraser.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
 #include <Lumivar/lines/SoEraser.h>
 #include <Lumivar/lines/SoLineBezifier.h>
@@ -113,7 +114,7 @@ void Lumivar::init()
   initOnce<SoLineConcatenator>(); // 58
   initOnce<SoLineHiddenLineRemover>(); // 59
   initOnce<SoLineOutput>(); // 60
-  // 61 SoLineEraser
+  initOnce<SoLineEraser>(); // 61
   // 62 SoLineManager
   initOnce<SoLineParameterization>(); // 63
   // 64 SoLineDensifierHQ
