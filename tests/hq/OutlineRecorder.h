@@ -102,9 +102,9 @@ inline OutlineParamsHQ defaultParams()
   return p;
 }
 
-// Builds the vertex list of the points, walks it with a recorder and
-// releases it.
-inline void run(RecordingOutline &out, const std::vector<LinePointHQ> &points,
+// Builds the vertex list of the points, walks it with a recorder (or any
+// walker) and releases it.
+inline void run(OutlineWalkerHQ &out, const std::vector<LinePointHQ> &points,
                 const LineValuesHQ &values, const OutlineParamsHQ &params)
 {
   std::vector<LineVertexHQ *> list;

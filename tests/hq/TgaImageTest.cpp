@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 using namespace hqtest;
@@ -129,4 +130,51 @@ TEST(TgaImage, CapsuleAndBendFillTheirOutlines)
   EXPECT_EQ(img.at(82, 7), 255); // beyond the arc
   EXPECT_EQ(img.at(75, 15), 255); // inside the bend, beyond the line
   EXPECT_EQ(ContourElementHQ::live(), 0);
+}
+
+namespace {
+
+float distanceToPolyline(const std::vector<SbVec2f> &line, const SbVec2f &p)
+{
+  float best = 1e30f;
+  for (size_t k = 1; k < line.size(); ++k) {
+    const SbVec2f d = line[k] - line[k - 1];
+    const float t = std::clamp((p - line[k - 1]).dot(d) / d.dot(d), 0.0f, 1.0f);
+    best = std::min(best, (line[k - 1] + d * t - p).length());
+  }
+  return best;
+}
+
+} // namespace
+
+TEST(TgaImage, OutlinesFillExactlyTheLineBand)
+{
+  // Each polyline (half-width 4) filled through its outline: pixels well
+  // inside the band are black, pixels well outside stay white, whatever the
+  // turn (both ways, shallow, sharp, a zig-zag).
+  const std::vector<std::vector<SbVec2f>> lines = {
+      {{-40, 0}, {40, 0}},
+      {{-40, -20}, {20, -20}, {20, 30}},
+      {{-40, 20}, {20, 20}, {20, -30}},
+      {{-40, 0}, {0, 8}, {40, 0}},
+      {{-40, 0}, {40, 0}, {-30, 15}},
+      {{-40, -30}, {-20, 30}, {0, -30}, {20, 30}, {40, -30}},
+  };
+  OutlineParamsHQ params = defaultParams();
+  params.lineWidth = params.maxWidth = 8;
+  for (const auto &line : lines) {
+    ImageOutline out;
+    ASSERT_TRUE(out.image.begin(120, 90));
+    run(out, pointsOf(line), LineValuesHQ(), params);
+    int wrong = 0;
+    for (int row = 0; row < 90; ++row) {
+      for (int col = 0; col < 120; ++col) {
+        const SbVec2f centre(col + 0.5f - 60, 45 - (row + 0.5f));
+        const float d = distanceToPolyline(line, centre);
+        const uint8_t p = out.image.at(col, row);
+        wrong += (d < 3 && p > 40) || (d > 5 && p != 255);
+      }
+    }
+    EXPECT_EQ(wrong, 0) << line[1][0] << ' ' << line[1][1];
+  }
 }

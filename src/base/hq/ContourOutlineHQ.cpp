@@ -12,25 +12,6 @@ SbVec2f xy(const SbVec3f &p)
   return SbVec2f(p[0], p[1]);
 }
 
-// The mitre offset on one side of the join at C (half-width h), where the
-// tangent from P (direction Pu) meets the tangent to N (direction Cu).
-// Unusable when the two tangents meet outside their pieces or the offset is
-// undefined (the sides point apart).
-bool mitre(const SbVec2f &Pu, const SbVec2f &Cu, float h, const LineVertexHQ &P,
-           const LineVertexHQ &C, const LineVertexHQ &N, SbVec2f &M)
-{
-  const SbVec2f m = (Pu + Cu) / 2;
-  const float mm = m.dot(m);
-  if (!(mm >= 1e-12f))
-    return false;
-  M = m * (h / mm);
-  if (!std::isfinite(M[0]) || !std::isfinite(M[1]))
-    return false;
-  const SbVec2f A = Pu * (h - P.halfWidth) + P.next;
-  const SbVec2f B = Cu * (N.halfWidth - h) + C.next;
-  return !(A.dot(A + M) < 0 || B.dot(B - M) < 0 || A.dot(M) > 0 || B.dot(M) < 0);
-}
-
 } // namespace
 
 ContourOutlineHQ::ContourOutlineHQ() = default;
@@ -117,16 +98,11 @@ void ContourOutlineHQ::addJoin(const LineVertexHQ &P, const LineVertexHQ &C,
     return;
   }
 
-  const int index = 8 * angleInRange(P.a1, C.a2, C.a1, kTwoPi) +
-                    4 * angleInRange(P.a2, C.a2, C.a1, kTwoPi) +
-                    2 * angleInRange(C.a1, P.a2, P.a1, kTwoPi) +
-                    angleInRange(C.a2, P.a2, P.a1, kTwoPi);
-  static const int kCase[16] = {1, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 6, 0, 0, 2};
   const SbVec2f Pu1 = V + P.u1 * h, Pu2 = V + P.u2 * h;
   const SbVec2f Cu1 = V + C.u1 * h, Cu2 = V + C.u2 * h;
   SbVec2f M1, M2;
 
-  switch (kCase[index]) {
+  switch (joinCase(P, C)) {
   case 1:
     addArc(P.a1, P.a2, C, false);
     appendAt(Pu2);
@@ -148,7 +124,7 @@ void ContourOutlineHQ::addJoin(const LineVertexHQ &P, const LineVertexHQ &C,
     break;
   case 4:
     addArc(P.a1, C.a1, C, false);
-    if (mitre(P.u2, C.u2, h, P, C, N, M2)) {
+    if (mitreOffset(P.u2, C.u2, P, C, N, M2)) {
       appendAt(V + M2);
     } else {
       appendAt(Pu2);
@@ -157,7 +133,7 @@ void ContourOutlineHQ::addJoin(const LineVertexHQ &P, const LineVertexHQ &C,
     break;
   case 5:
     addArc(P.a2, C.a2, C, true);
-    if (mitre(P.u1, C.u1, h, P, C, N, M1)) {
+    if (mitreOffset(P.u1, C.u1, P, C, N, M1)) {
       prependAt(V + M1);
     } else {
       prependAt(Pu1);
@@ -165,8 +141,8 @@ void ContourOutlineHQ::addJoin(const LineVertexHQ &P, const LineVertexHQ &C,
     }
     break;
   case 6: {
-    const bool ok1 = mitre(P.u1, C.u1, h, P, C, N, M1);
-    const bool ok2 = mitre(P.u2, C.u2, h, P, C, N, M2);
+    const bool ok1 = mitreOffset(P.u1, C.u1, P, C, N, M1);
+    const bool ok2 = mitreOffset(P.u2, C.u2, P, C, N, M2);
     if (ok1 && ok2) {
       prependAt(V + M1);
       appendAt(V + M2);

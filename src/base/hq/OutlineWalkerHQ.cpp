@@ -39,6 +39,33 @@ bool OutlineWalkerHQ::angleInRange(float x, float lower, float upper, float peri
   return lower <= x && x <= upper;
 }
 
+int OutlineWalkerHQ::joinCase(const LineVertexHQ &P, const LineVertexHQ &C)
+{
+  const float twoPi = float(2 * 3.14159265358979323846);
+  const int index = 8 * angleInRange(P.a1, C.a2, C.a1, twoPi) +
+                    4 * angleInRange(P.a2, C.a2, C.a1, twoPi) +
+                    2 * angleInRange(C.a1, P.a2, P.a1, twoPi) +
+                    angleInRange(C.a2, P.a2, P.a1, twoPi);
+  static const int kCase[16] = {1, 0, 0, 3, 0, 0, 4, 0, 0, 5, 0, 0, 6, 0, 0, 2};
+  return kCase[index];
+}
+
+bool OutlineWalkerHQ::mitreOffset(const SbVec2f &Pu, const SbVec2f &Cu, const LineVertexHQ &P,
+                                  const LineVertexHQ &C, const LineVertexHQ &N, SbVec2f &M)
+{
+  const float h = C.halfWidth;
+  const SbVec2f m = (Pu + Cu) / 2;
+  const float mm = m.dot(m);
+  if (!(mm >= 1e-12f))
+    return false;
+  M = m * (h / mm);
+  if (!std::isfinite(M[0]) || !std::isfinite(M[1]))
+    return false;
+  const SbVec2f A = Pu * (h - P.halfWidth) + P.next;
+  const SbVec2f B = Cu * (N.halfWidth - h) + C.next;
+  return !(A.dot(A + M) < 0 || B.dot(B - M) < 0 || A.dot(M) > 0 || B.dot(M) < 0);
+}
+
 void OutlineWalkerHQ::walk(const std::vector<LineVertexHQ *> &list)
 {
   const float H = params_.highBound;

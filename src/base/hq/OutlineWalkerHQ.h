@@ -40,6 +40,17 @@ public:
   // lower <= x <= upper after moving x by one period towards the range.
   static bool angleInRange(float x, float lower, float upper, float period);
 
+  // The kind of join at C between P and N (0 .. 6), from where the tangent
+  // angles of P and C lie in each other's ranges: 3 arcs on both sides, 4
+  // an arc on the u1 side, 5 on the u2 side, 6 none, 2 a reversal, 1 the
+  // disk of P around C, 0 nothing.
+  static int joinCase(const LineVertexHQ &P, const LineVertexHQ &C);
+  // The mitre offset from C's centre on the side whose directions are Pu
+  // (of P) and Cu (of C): where the two tangents on that side meet. False
+  // when they meet outside their pieces or the offset is undefined.
+  static bool mitreOffset(const SbVec2f &Pu, const SbVec2f &Cu, const LineVertexHQ &P,
+                          const LineVertexHQ &C, const LineVertexHQ &N, SbVec2f &M);
+
 protected:
   // Solid stretch from p (whose successor is q): its start cap.
   virtual void startStretch(const LineVertexHQ &p, const LineVertexHQ &q) = 0;
