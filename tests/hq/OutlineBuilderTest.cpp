@@ -16,8 +16,8 @@ class OutlineBuilder : public ::testing::Test {
 protected:
   void TearDown() override
   {
-    EXPECT_EQ(liveLineVerticesHQ(), 0);
-    EXPECT_EQ(ContourElementHQ::live(), 0);
+    EXPECT_EQ(vertexPool().liveCount(), 0);
+    EXPECT_EQ(livePieces(), 0);
   }
   RecordingOutline out;
   OutlineParamsHQ params = defaultParams();
@@ -215,11 +215,11 @@ TEST_F(OutlineBuilder, CloseVerticesMergeIntoOne)
   EXPECT_EQ(out.dots.size(), 1u);
 
   std::vector<LineVertexHQ *> list;
-  buildLineVertexListHQ(pointsOf({{0, 0}, {0.5f, 0}, {30, 0}}), none, params, list);
+  buildLineVertexListHQ(pointsOf({{0, 0}, {0.5f, 0}, {30, 0}}), none, params, vertexPool(), list);
   ASSERT_EQ(list.size(), 3u);
   EXPECT_FLOAT_EQ(list[0]->length, 30);
   EXPECT_EQ(list[2], nullptr);
-  releaseLineVertexListHQ(list);
+  releaseLineVertexListHQ(list, vertexPool());
 }
 
 TEST_F(OutlineBuilder, DiskInsideNextDiskEndsStretch)
@@ -251,7 +251,7 @@ TEST_F(OutlineBuilder, ThicknessSetsWidthsAndZeroCrossingSplits)
   OutlineParamsHQ p = params;
   p.maxWidth = 30;
   std::vector<LineVertexHQ *> list;
-  buildLineVertexListHQ(pointsOf({{0, 0}, {40, 0}}), values, p, list);
+  buildLineVertexListHQ(pointsOf({{0, 0}, {40, 0}}), values, p, vertexPool(), list);
   ASSERT_EQ(list.size(), 4u);
   EXPECT_FLOAT_EQ(list[0]->halfWidth, 4);
   EXPECT_NEAR(list[0]->length, 20, 1e-4);
@@ -260,7 +260,7 @@ TEST_F(OutlineBuilder, ThicknessSetsWidthsAndZeroCrossingSplits)
   EXPECT_FLOAT_EQ(list[2]->halfWidth, -4);
   out.setParams(p);
   out.walk(list);
-  releaseLineVertexListHQ(list);
+  releaseLineVertexListHQ(list, vertexPool());
   ASSERT_EQ(out.outlines.size(), 1u);
   // Start cap around the first vertex, then a point at the zero-width record.
   EXPECT_TRUE(out.outlines[0][0].arc || out.outlines[0][1].arc);
@@ -268,9 +268,9 @@ TEST_F(OutlineBuilder, ThicknessSetsWidthsAndZeroCrossingSplits)
   // maxWidth limits the width from a thickness list.
   const float wide[] = {10.0f, 10.0f};
   values.thickness = wide;
-  buildLineVertexListHQ(pointsOf({{0, 0}, {40, 0}}), values, params, list);
+  buildLineVertexListHQ(pointsOf({{0, 0}, {40, 0}}), values, params, vertexPool(), list);
   EXPECT_FLOAT_EQ(list[0]->halfWidth, 2);
-  releaseLineVertexListHQ(list);
+  releaseLineVertexListHQ(list, vertexPool());
 }
 
 TEST_F(OutlineBuilder, ShortListsReadOne)
@@ -281,12 +281,12 @@ TEST_F(OutlineBuilder, ShortListsReadOne)
   const float density[] = {0.9f};
   LineValuesHQ values{thickness, 1, density, 1};
   std::vector<LineVertexHQ *> list;
-  buildLineVertexListHQ(pointsOf({{0, 0}, {20, 0}, {40, 0}}), values, params, list);
+  buildLineVertexListHQ(pointsOf({{0, 0}, {20, 0}, {40, 0}}), values, params, vertexPool(), list);
   ASSERT_EQ(list.size(), 4u);
   EXPECT_FLOAT_EQ(list[0]->halfWidth, 1);
   EXPECT_FLOAT_EQ(list[1]->halfWidth, 2);
   EXPECT_FLOAT_EQ(list[2]->density, 1);
-  releaseLineVertexListHQ(list);
+  releaseLineVertexListHQ(list, vertexPool());
 }
 
 TEST(LinePoints, BreaksAtUndrawablePointsBadIndicesAndMissingEnd)
@@ -311,14 +311,14 @@ TEST(LinePoints, BreaksAtUndrawablePointsBadIndicesAndMissingEnd)
 
   // Every list ends with a null; the broken polyline gives two stretches.
   std::vector<LineVertexHQ *> list;
-  buildLineVertexListHQ(points, LineValuesHQ(), defaultParams(), list);
+  buildLineVertexListHQ(points, LineValuesHQ(), defaultParams(), vertexPool(), list);
   RecordingOutline rec;
   rec.setParams(defaultParams());
   rec.walk(list);
   EXPECT_EQ(list.back(), nullptr);
-  releaseLineVertexListHQ(list);
+  releaseLineVertexListHQ(list, vertexPool());
   EXPECT_EQ(rec.outlines.size(), 3u);
-  EXPECT_EQ(liveLineVerticesHQ(), 0);
+  EXPECT_EQ(vertexPool().liveCount(), 0);
 }
 
 TEST(ArcPieces, QuarterTurnsAndThreePixelPieces)
@@ -335,7 +335,7 @@ TEST(ArcPieces, QuarterTurnsAndThreePixelPieces)
   ASSERT_EQ(path.size(), 3u);
   EXPECT_NEAR(path[0].x, 4, 1e-6);
   EXPECT_NEAR(path[2].y, 5, 1e-6);
-  EXPECT_EQ(ContourElementHQ::live(), 0);
+  EXPECT_EQ(livePieces(), 0);
 }
 
 TEST(AngleInRange, OnePeriodTowardsTheRange)

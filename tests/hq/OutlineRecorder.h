@@ -11,6 +11,19 @@
 
 namespace hqtest {
 
+// The records of the tests' vertex lists.
+inline Pool &vertexPool()
+{
+  static Pool pool("test vertex pool");
+  return pool;
+}
+
+// Outline pieces alive.
+inline int livePieces()
+{
+  return ContourLineHQ::pool.liveCount() + ContourArcHQ::pool.liveCount();
+}
+
 constexpr float kPi = 3.14159265358979323846f;
 
 // One recorded outline piece.
@@ -49,7 +62,7 @@ public:
       }
       pieces.push_back(p);
       ContourElementHQ *following = e->next;
-      delete e;
+      e->release();
       e = following;
     }
     outlines.push_back(pieces);
@@ -108,10 +121,10 @@ inline void run(OutlineWalkerHQ &out, const std::vector<LinePointHQ> &points,
                 const LineValuesHQ &values, const OutlineParamsHQ &params)
 {
   std::vector<LineVertexHQ *> list;
-  buildLineVertexListHQ(points, values, params, list);
+  buildLineVertexListHQ(points, values, params, vertexPool(), list);
   out.setParams(params);
   out.walk(list);
-  releaseLineVertexListHQ(list);
+  releaseLineVertexListHQ(list, vertexPool());
 }
 
 } // namespace hqtest

@@ -68,9 +68,9 @@ TEST(PdfPage, InkAtCapTipsAndDotCentresOnly)
   std::vector<LineVertexHQ *> list;
   buildLineVertexListHQ(pointsOf({{-200, 0}, {200, 0}, breakPoint(), {-200, -150}, {100, -150},
                                   {100, -50}, breakPoint(), {0, 150}}),
-                        LineValuesHQ(), params, list);
+                        LineValuesHQ(), params, vertexPool(), list);
   out.walk(list);
-  releaseLineVertexListHQ(list);
+  releaseLineVertexListHQ(list, vertexPool());
   ASSERT_TRUE(out.page.save(file));
   EXPECT_EQ(lvtest::qpdfCheck(file).exitCode, 0);
 
@@ -101,7 +101,7 @@ TEST(PdfPage, RefusesEmptyPagesAndUnwritablePaths)
   EXPECT_FALSE(page.isOpen());
   page.fillDot(SbVec2f(0, 0), 3); // no page: nothing happens
   page.fillOutline(ContourArcHQ::create(SbVec2f(0, 0), 1, 0, 1));
-  EXPECT_EQ(ContourElementHQ::live(), 0);
+  EXPECT_EQ(livePieces(), 0);
   EXPECT_FALSE(page.save("/tmp/never-written.pdf"));
 
   lvtest::TempDir dir;

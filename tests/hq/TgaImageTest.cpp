@@ -112,9 +112,9 @@ TEST(TgaImage, CapsuleAndBendFillTheirOutlines)
   std::vector<LineVertexHQ *> list;
   buildLineVertexListHQ(pointsOf({{-30, -15}, {30, -15}, breakPoint(), {-30, 20}, {30, 20},
                                   {30, 5}}),
-                        LineValuesHQ(), defaultParams(), list);
+                        LineValuesHQ(), defaultParams(), vertexPool(), list);
   out.walk(list);
-  releaseLineVertexListHQ(list);
+  releaseLineVertexListHQ(list, vertexPool());
   const TgaImageHQ &img = out.image;
   // Image rows: y = 30 - pixel y. The capsule's centre line and cap tips.
   for (int x = 21; x <= 79; x += 4)
@@ -129,7 +129,7 @@ TEST(TgaImage, CapsuleAndBendFillTheirOutlines)
   EXPECT_LT(img.at(81, 9), 128); // outer corner, inside the arc
   EXPECT_EQ(img.at(82, 7), 255); // beyond the arc
   EXPECT_EQ(img.at(75, 15), 255); // inside the bend, beyond the line
-  EXPECT_EQ(ContourElementHQ::live(), 0);
+  EXPECT_EQ(livePieces(), 0);
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include <Lumivar/hq/ContourElementHQ.h>
 
+#include <Lumivar/hq/HqPools.h>
 #include <Lumivar/lines/PdfKit.h>
 
 #include <algorithm>
@@ -7,29 +8,37 @@
 
 namespace {
 
-int livePieces = 0;
 constexpr double kPi = 3.14159265358979323846;
 
 } // namespace
 
-ContourElementHQ::ContourElementHQ()
-{
-  ++livePieces;
-}
+Pool &ContourLineHQ::pool = hqpool::contourLines;
+Pool &ContourArcHQ::pool = hqpool::contourArcs;
 
-ContourElementHQ::~ContourElementHQ()
-{
-  --livePieces;
-}
+ContourElementHQ::~ContourElementHQ() = default;
 
-int ContourElementHQ::live()
+void ContourElementHQ::releaseAll(ContourElementHQ *head)
 {
-  return livePieces;
+  while (head) {
+    ContourElementHQ *following = head->next;
+    head->release();
+    head = following;
+  }
 }
 
 ContourLineHQ *ContourLineHQ::create()
 {
-  return new ContourLineHQ;
+  return pool.allocate<ContourLineHQ>();
+}
+
+void ContourLineHQ::release()
+{
+  pool.release(this);
+}
+
+void ContourArcHQ::release()
+{
+  pool.release(this);
 }
 
 ContourLineHQ *ContourLineHQ::createAt(const SbVec2f &point)
@@ -44,7 +53,7 @@ ContourElementHQ *ContourLineHQ::outputPath(std::vector<VectorPathEntryHQ> &path
 {
   path.push_back({VectorPathEntryHQ::LineTo, x, y});
   ContourElementHQ *following = next;
-  delete this;
+  release();
   return following;
 }
 
@@ -55,14 +64,14 @@ ContourElementHQ *ContourLineHQ::outputPdf(PdfDocument *pdf, bool first)
   else
     pdf_lineto_pt(pdf, x, y);
   ContourElementHQ *following = next;
-  delete this;
+  release();
   return following;
 }
 
 ContourArcHQ *ContourArcHQ::create(const SbVec2f &centre, float radius, float startAngle,
                                    float endAngle)
 {
-  ContourArcHQ *arc = new ContourArcHQ;
+  ContourArcHQ *arc = pool.allocate<ContourArcHQ>();
   arc->cx = centre[0];
   arc->cy = centre[1];
   arc->radius = radius;
@@ -92,7 +101,7 @@ ContourElementHQ *ContourArcHQ::outputPath(std::vector<VectorPathEntryHQ> &path)
     path.push_back({VectorPathEntryHQ::LineTo, cx + radius * std::cos(a), cy + radius * std::sin(a)});
   }
   ContourElementHQ *following = next;
-  delete this;
+  release();
   return following;
 }
 
@@ -101,6 +110,6 @@ ContourElementHQ *ContourArcHQ::outputPdf(PdfDocument *pdf, bool first)
   pdf_arc_path(pdf, cx, cy, radius, float(startAngle * 180 / kPi), float(endAngle * 180 / kPi),
                first);
   ContourElementHQ *following = next;
-  delete this;
+  release();
   return following;
 }

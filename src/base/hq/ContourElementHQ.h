@@ -1,6 +1,8 @@
 #ifndef LUMIVAR_HQ_CONTOURELEMENTHQ_H
 #define LUMIVAR_HQ_CONTOURELEMENTHQ_H
 
+#include <Lumivar/hq/Pool.h>
+
 #include <Inventor/SbLinear.h>
 
 #include <vector>
@@ -18,7 +20,8 @@ struct VectorPathEntryHQ {
 // A piece of a closed HQ outline, in pixels from the window centre (y up).
 // The pieces form a singly linked list from the outline's head; the straight
 // connection from the end of one piece to the start of the next is implied.
-// Both output operations delete the piece and return its successor.
+// Both output operations release the piece to its pool and return its
+// successor.
 struct ContourElementHQ {
   ContourElementHQ *next = nullptr;
 
@@ -27,16 +30,16 @@ struct ContourElementHQ {
   virtual ContourElementHQ *outputPath(std::vector<VectorPathEntryHQ> &path) = 0;
   // Draws the piece into the current PDF path; `first` starts the path.
   virtual ContourElementHQ *outputPdf(PdfDocument *pdf, bool first) = 0;
+  // Releases the piece to its pool.
+  virtual void release() = 0;
 
-  // Number of pieces alive right now, for leak checks.
-  static int live();
-
-protected:
-  ContourElementHQ();
+  // Releases the piece and all that follow it.
+  static void releaseAll(ContourElementHQ *head);
 };
 
 // A straight piece to (x, y).
 struct ContourLineHQ : ContourElementHQ {
+  static Pool &pool;
   float x = 0.0f;
   float y = 0.0f;
 
@@ -45,11 +48,13 @@ struct ContourLineHQ : ContourElementHQ {
 
   ContourElementHQ *outputPath(std::vector<VectorPathEntryHQ> &path) override;
   ContourElementHQ *outputPdf(PdfDocument *pdf, bool first) override;
+  void release() override;
 };
 
 // A circular arc around (cx, cy) from startAngle to endAngle (radians),
 // counter-clockwise when endAngle > startAngle.
 struct ContourArcHQ : ContourElementHQ {
+  static Pool &pool;
   float cx = 0.0f;
   float cy = 0.0f;
   float radius = 0.0f;
@@ -64,6 +69,7 @@ struct ContourArcHQ : ContourElementHQ {
 
   ContourElementHQ *outputPath(std::vector<VectorPathEntryHQ> &path) override;
   ContourElementHQ *outputPdf(PdfDocument *pdf, bool first) override;
+  void release() override;
 };
 
 #endif // LUMIVAR_HQ_CONTOURELEMENTHQ_H

@@ -30,12 +30,7 @@ ContourElementHQ *ContourOutlineHQ::takeOutline()
 
 void ContourOutlineHQ::clearOutline()
 {
-  ContourElementHQ *e = takeOutline();
-  while (e) {
-    ContourElementHQ *following = e->next;
-    delete e;
-    e = following;
-  }
+  ContourElementHQ::releaseAll(takeOutline());
 }
 
 void ContourOutlineHQ::prependContour(ContourElementHQ *element)

@@ -5,14 +5,6 @@
 
 namespace {
 
-int liveRecords = 0;
-
-LineVertexHQ *newRecord()
-{
-  ++liveRecords;
-  return new LineVertexHQ;
-}
-
 // Per-vertex half-width and density of line vertex k.
 struct VertexValues {
   const LineValuesHQ &values;
@@ -55,9 +47,9 @@ void setTangents(LineVertexHQ &r, const SbVec2f &d, float dw)
 
 // A record at parameter s along the segment from `from` to the next vertex
 // (at nextPosition): the tangent directions stay those of `from`.
-LineVertexHQ *insertAt(const LineVertexHQ &from, const SbVec3f &nextPosition, float s)
+LineVertexHQ *insertAt(Pool &pool, const LineVertexHQ &from, const SbVec3f &nextPosition, float s)
 {
-  LineVertexHQ *r = newRecord();
+  LineVertexHQ *r = pool.allocate<LineVertexHQ>();
   *r = from;
   r->position = from.position * (1 - s) + nextPosition * s;
   r->next = from.next * (1 - s);
@@ -100,7 +92,8 @@ std::vector<LinePointHQ> gatherLinePointsHQ(
 }
 
 void buildLineVertexListHQ(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,
-                           const OutlineParamsHQ &params, std::vector<LineVertexHQ *> &list)
+                           const OutlineParamsHQ &params, Pool &pool,
+                           std::vector<LineVertexHQ *> &list)
 {
   const VertexValues v{values, params};
   const bool thick = v.hasThickness();
@@ -113,7 +106,7 @@ void buildLineVertexListHQ(const std::vector<LinePointHQ> &points, const LineVal
       list.push_back(nullptr);
       continue;
     }
-    LineVertexHQ *r = newRecord();
+    LineVertexHQ *r = pool.allocate<LineVertexHQ>();
     r->position = p.position;
     r->halfWidth = v.halfWidth(p.vertex);
     r->density = v.density(p.vertex);
@@ -152,7 +145,7 @@ void buildLineVertexListHQ(const std::vector<LinePointHQ> &points, const LineVal
       if (thick && ((r->halfWidth < 0 && hn >= 1e-6f) || (r->halfWidth >= 1e-6f && hn < 0))) {
         const float s = r->halfWidth / (r->halfWidth - hn);
         if (s > 1e-6f && s < 0.999999f) {
-          LineVertexHQ *z = insertAt(*r, q.position, s);
+          LineVertexHQ *z = insertAt(pool, *r, q.position, s);
           z->halfWidth = 0;
           z->density = r->density * (1 - s) + dn * s;
           r->next *= s;
@@ -165,7 +158,7 @@ void buildLineVertexListHQ(const std::vector<LinePointHQ> &points, const LineVal
       if ((cd >= H && H > dn + 1e-6f) || (cd + 1e-6f < H && H <= dn)) {
         const float t = (H - cd) / (dn - cd);
         if (t > 1e-6f && t < 0.999999f) {
-          LineVertexHQ *c = insertAt(*cur, q.position, t);
+          LineVertexHQ *c = insertAt(pool, *cur, q.position, t);
           // Width interpolated between this record and the next vertex.
           c->halfWidth = cur->halfWidth * (1 - t) + hn * t;
           c->density = H + 1e-6f;
@@ -187,18 +180,9 @@ void buildLineVertexListHQ(const std::vector<LinePointHQ> &points, const LineVal
     list.push_back(nullptr);
 }
 
-void releaseLineVertexListHQ(std::vector<LineVertexHQ *> &list)
+void releaseLineVertexListHQ(std::vector<LineVertexHQ *> &list, Pool &pool)
 {
-  for (LineVertexHQ *r : list) {
-    if (r) {
-      --liveRecords;
-      delete r;
-    }
-  }
+  for (LineVertexHQ *r : list)
+    pool.release(r);
   list.clear();
-}
-
-int liveLineVerticesHQ()
-{
-  return liveRecords;
 }

@@ -2,6 +2,7 @@
 #define LUMIVAR_HQ_LINEVERTEXLISTHQ_H
 
 #include <Lumivar/hq/LineVertexHQ.h>
+#include <Lumivar/hq/Pool.h>
 
 #include <Inventor/SbLinear.h>
 
@@ -52,15 +53,13 @@ struct LineValuesHQ {
 // null entries ending polylines and stretches. Close vertices of nearly
 // equal width and density merge; a segment whose width crosses zero or
 // whose density crosses highBound gets an extra record at the crossing.
-// The list always ends with a null. Records are new'd: release them with
-// releaseLineVertexListHQ.
+// The list always ends with a null. Records come from the pool: release
+// them with releaseLineVertexListHQ.
 void buildLineVertexListHQ(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,
-                           const OutlineParamsHQ &params, std::vector<LineVertexHQ *> &list);
+                           const OutlineParamsHQ &params, Pool &pool,
+                           std::vector<LineVertexHQ *> &list);
 
-// Deletes every record of the list and empties it.
-void releaseLineVertexListHQ(std::vector<LineVertexHQ *> &list);
-
-// Records alive right now (built and not yet released), for leak checks.
-int liveLineVerticesHQ();
+// Releases every record of the list to the pool and empties the list.
+void releaseLineVertexListHQ(std::vector<LineVertexHQ *> &list, Pool &pool);
 
 #endif // LUMIVAR_HQ_LINEVERTEXLISTHQ_H

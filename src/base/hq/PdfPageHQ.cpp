@@ -45,11 +45,7 @@ bool PdfPageHQ::begin(int w, int h)
 void PdfPageHQ::fillOutline(ContourElementHQ *head)
 {
   if (!pdf_) {
-    while (head) {
-      ContourElementHQ *following = head->next;
-      delete head;
-      head = following;
-    }
+    ContourElementHQ::releaseAll(head);
     return;
   }
   if (!head)
