@@ -11,6 +11,9 @@
 #include <Lumivar/hq/SoLineDensityElementHQ.h>
 #include <Lumivar/hq/SoLineEraser.h>
 #include <Lumivar/hq/SoLineMergerElementHQ.h>
+#include <Lumivar/hq/SoLineOutputHQ.h>
+#include <Lumivar/hq/SoLineOutputPdfHQ.h>
+#include <Lumivar/hq/SoLineOutputTgaHQ.h>
 #include <Lumivar/hq/SoLineSettingsElementHQ.h>
 #include <Lumivar/hq/SoLineTaperElementHQ.h>
 #include <Lumivar/hq/SoLineThicknessElement.h>
@@ -129,9 +132,9 @@ void Lumivar::init()
   initOnce<SoLineParameterization>(); // 63
   // 64 SoLineDensifierHQ
   // 65 SoLineThickenerHQ
-  // 66 SoLineOutputHQ
-  // 67 SoLineOutputPdfHQ
-  // 68 SoLineOutputTgaHQ
+  initOnce<SoLineOutputHQ>(); // 66
+  initOnce<SoLineOutputPdfHQ>(); // 67
+  initOnce<SoLineOutputTgaHQ>(); // 68
   // 69 SoLineSettingsHQ
   // 70 SoLineShapeHQ
   // 71 SoLineMergerHQ
