@@ -15,6 +15,7 @@
 #include <Lumivar/hq/SoLineOutputPdfHQ.h>
 #include <Lumivar/hq/SoLineOutputTgaHQ.h>
 #include <Lumivar/hq/SoLineSettingsElementHQ.h>
+#include <Lumivar/hq/SoLineShapeHQ.h>
 #include <Lumivar/hq/SoLineTaperElementHQ.h>
 #include <Lumivar/hq/SoLineThicknessElement.h>
 #include <Lumivar/hq/SoLineTriangleElementHQ.h>
@@ -136,7 +137,7 @@ void Lumivar::init()
   initOnce<SoLineOutputPdfHQ>(); // 67
   initOnce<SoLineOutputTgaHQ>(); // 68
   // 69 SoLineSettingsHQ
-  // 70 SoLineShapeHQ
+  initOnce<SoLineShapeHQ>(); // 70
   // 71 SoLineMergerHQ
   // 72 SoImageModifier
   // 73 SoImageDitherer

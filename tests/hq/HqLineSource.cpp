@@ -42,9 +42,10 @@ void HqLineSource::doAction(SoAction *action)
   SoLineSettingsElementHQ::set(state, this, settings.get());
 }
 
+// No cache invalidation here: tests of the nodes after it see whether
+// they keep render caches from replaying stale lines themselves.
 void HqLineSource::GLRender(SoGLRenderAction *action)
 {
-  SoCacheElement::invalidate(action->getState());
   doAction(action);
 }
 
