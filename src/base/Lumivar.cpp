@@ -4,6 +4,16 @@
 #include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
 #include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
 #include <Lumivar/edges/SoGenerateSilhouette.h>
+#include <Lumivar/effects/SoAlphaScreenShape.h>
+#include <Lumivar/effects/SoCartoonShader.h>
+#include <Lumivar/effects/SoEdgeEmphasize.h>
+#include <Lumivar/effects/SoGenerateIlluminatedGeometry.h>
+#include <Lumivar/effects/SoIlluminatedGeometryElement.h>
+#include <Lumivar/effects/SoNvGLVertexProgramElement.h>
+#include <Lumivar/effects/SoNvShader.h>
+#include <Lumivar/effects/SoNvVertexProgramNode.h>
+#include <Lumivar/effects/SoOutline.h>
+#include <Lumivar/effects/SoRegisterCombinersElement.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
 #include <Lumivar/lines/SoEraser.h>
 #include <Lumivar/lines/SoLineBezifier.h>
@@ -54,7 +64,7 @@ void Lumivar::init()
   // The registration order. Rows whose classes are not in the library yet
   // are kept as comments so that each lands in its place.
   initOnce<SoWingedEdgeElement>(); // 1
-  // 2 SoIlluminatedGeometryElement
+  initOnce<SoIlluminatedGeometryElement>(); // 2
   // 3 SoCurvatureElementHQ
   // 4 SoFlowFieldElementHQ
   // 5 SoHeModelElementHQ
@@ -69,7 +79,7 @@ void Lumivar::init()
   // 14 SoLineTriangleElementHQ
   // 15 SoLineTaperElementHQ
   // 16 SoLvRenderAction
-  // 17 lmv::SoEdgeEmphasize
+  initOnce<lmv::SoEdgeEmphasize>(); // 17
   initOnce<SoGenerateSilhouette>(); // 18
   initOnce<SoGenerateEdges>(); // 19
   initOnce<SoGenerateEdgesSilhouette>(); // 20
@@ -85,14 +95,14 @@ void Lumivar::init()
   // 30 SoLvCube
   // 31 SoLvIndexedTriangleStripSet
   // 32 SoLvLineStyle
-  // 33 lmv::SoOutline
-  // 34 SoAlphaScreenShape
-  // 35 SoCartoonShader
-  // 36 SoGenerateIlluminatedGeometry
-  // 37 SoRegisterCombinersElement
-  // 38 lmv::SoNvGLVertexProgramElement
-  // 39 lmv::SoNvShader
-  // 40 lmv::SoNvVertexProgramNode
+  initOnce<lmv::SoOutline>(); // 33
+  initOnce<SoAlphaScreenShape>(); // 34
+  initOnce<SoCartoonShader>(); // 35
+  initOnce<SoGenerateIlluminatedGeometry>(); // 36
+  initOnce<SoRegisterCombinersElement>(); // 37
+  initOnce<lmv::SoNvGLVertexProgramElement>(); // 38
+  initOnce<lmv::SoNvShader>(); // 39
+  initOnce<lmv::SoNvVertexProgramNode>(); // 40
   // 41 SoGenerateFlowFieldHQ
   // 42 SoGenerateHeModelHQ
   // 43 SoGenerateCurvatureHQ
