@@ -14,6 +14,7 @@
 #include <Lumivar/effects/SoNvVertexProgramNode.h>
 #include <Lumivar/effects/SoOutline.h>
 #include <Lumivar/effects/SoRegisterCombinersElement.h>
+#include <Lumivar/hq/SoLineEraser.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
 #include <Lumivar/lines/SoEraser.h>
 #include <Lumivar/lines/SoLineBezifier.h>
@@ -123,7 +124,7 @@ void Lumivar::init()
   initOnce<SoLineConcatenator>(); // 58
   initOnce<SoLineHiddenLineRemover>(); // 59
   initOnce<SoLineOutput>(); // 60
-  // 61 SoLineEraser
+  initOnce<SoLineEraser>(); // 61
   // 62 SoLineManager
   initOnce<SoLineParameterization>(); // 63
   // 64 SoLineDensifierHQ
