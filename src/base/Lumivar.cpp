@@ -1,5 +1,16 @@
 #include <Lumivar/Lumivar.h>
 
+#include <Lumivar/effects/SoAnimatedCoordinate3.h>
+#include <Lumivar/effects/SoClearGLBuffers.h>
+#include <Lumivar/effects/SoLvCube.h>
+#include <Lumivar/effects/SoLvIndexedTriangleStripSet.h>
+#include <Lumivar/effects/SoLvLineStyle.h>
+#include <Lumivar/effects/SoLvRenderAction.h>
+#include <Lumivar/effects/SoOrientationInterpolator.h>
+#include <Lumivar/effects/SoPositionInterpolator.h>
+#include <Lumivar/effects/SoStopWatch.h>
+#include <Lumivar/effects/SoTextAnnotation.h>
+#include <Lumivar/effects/SoTimeManager.h>
 #include <Lumivar/edges/SoGenerateEdges.h>
 #include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
 #include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
@@ -89,7 +100,7 @@ void Lumivar::init()
   initOnce<SoLineMergerElementHQ>(); // 13
   initOnce<SoLineTriangleElementHQ>(); // 14
   initOnce<SoLineTaperElementHQ>(); // 15
-  // 16 SoLvRenderAction
+  initOnce<SoLvRenderAction>(); // 16
   initOnce<lmv::SoEdgeEmphasize>(); // 17
   initOnce<SoGenerateSilhouette>(); // 18
   initOnce<SoGenerateEdges>(); // 19
@@ -103,9 +114,9 @@ void Lumivar::init()
   initOnce<SoWingedEdgeOutput>(); // 27
   initOnce<SoStoreWingedEdge>(); // 28
   initOnce<SoSelectWingedEdge>(); // 29
-  // 30 SoLvCube
-  // 31 SoLvIndexedTriangleStripSet
-  // 32 SoLvLineStyle
+  initOnce<SoLvCube>(); // 30
+  initOnce<SoLvIndexedTriangleStripSet>(); // 31
+  initOnce<SoLvLineStyle>(); // 32
   initOnce<lmv::SoOutline>(); // 33
   initOnce<SoAlphaScreenShape>(); // 34
   initOnce<SoCartoonShader>(); // 35
@@ -152,11 +163,11 @@ void Lumivar::init()
   // 76 SoImagePaster
   // 77 SoImageReader
   // 78 SoImageSelector
-  // 79 SoPositionInterpolator
-  // 80 SoOrientationInterpolator
-  // 81 SoAnimatedCoordinate3
-  // 82 SoTimeManager
-  // 83 lmv::SoTextAnnotation
-  // 84 SoClearGLBuffers
-  // 85 lmv::SoStopWatch
+  initOnce<SoPositionInterpolator>(); // 79
+  initOnce<SoOrientationInterpolator>(); // 80
+  initOnce<SoAnimatedCoordinate3>(); // 81
+  initOnce<SoTimeManager>(); // 82
+  initOnce<lmv::SoTextAnnotation>(); // 83
+  initOnce<SoClearGLBuffers>(); // 84
+  initOnce<lmv::SoStopWatch>(); // 85
 }
