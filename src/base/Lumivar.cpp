@@ -20,6 +20,7 @@
 #include <Lumivar/hq/SoGenerateCurvatureHQ.h>
 #include <Lumivar/hq/SoGenerateHeModelHQ.h>
 #include <Lumivar/hq/SoHeModelElementHQ.h>
+#include <Lumivar/hq/SoLineDensifierHQ.h>
 #include <Lumivar/hq/SoLineDensityElementHQ.h>
 #include <Lumivar/hq/SoLineEraser.h>
 #include <Lumivar/hq/SoLineManager.h>
@@ -28,6 +29,7 @@
 #include <Lumivar/hq/SoLineSettingsElementHQ.h>
 #include <Lumivar/hq/SoLineSettingsHQ.h>
 #include <Lumivar/hq/SoLineTaperElementHQ.h>
+#include <Lumivar/hq/SoLineThickenerHQ.h>
 #include <Lumivar/hq/SoLineThicknessElement.h>
 #include <Lumivar/hq/SoLineTriangleElementHQ.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
@@ -142,8 +144,8 @@ void Lumivar::init()
   initOnce<SoLineEraser>(); // 61
   initOnce<SoLineManager>(); // 62
   initOnce<SoLineParameterization>(); // 63
-  // 64 SoLineDensifierHQ
-  // 65 SoLineThickenerHQ
+  initOnce<SoLineDensifierHQ>(); // 64
+  initOnce<SoLineThickenerHQ>(); // 65
   // 66 SoLineOutputHQ
   // 67 SoLineOutputPdfHQ
   // 68 SoLineOutputTgaHQ
