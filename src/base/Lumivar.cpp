@@ -4,6 +4,17 @@
 #include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
 #include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
 #include <Lumivar/edges/SoGenerateSilhouette.h>
+#include <Lumivar/hq/SoCurvatureElementHQ.h>
+#include <Lumivar/hq/SoFlowFieldElementHQ.h>
+#include <Lumivar/hq/SoGenerateHeModelHQ.h>
+#include <Lumivar/hq/SoHeModelElementHQ.h>
+#include <Lumivar/hq/SoLineDensityElementHQ.h>
+#include <Lumivar/hq/SoLineEraser.h>
+#include <Lumivar/hq/SoLineMergerElementHQ.h>
+#include <Lumivar/hq/SoLineSettingsElementHQ.h>
+#include <Lumivar/hq/SoLineTaperElementHQ.h>
+#include <Lumivar/hq/SoLineThicknessElement.h>
+#include <Lumivar/hq/SoLineTriangleElementHQ.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
 #include <Lumivar/lines/SoEraser.h>
 #include <Lumivar/lines/SoLineBezifier.h>
@@ -55,19 +66,19 @@ void Lumivar::init()
   // are kept as comments so that each lands in its place.
   initOnce<SoWingedEdgeElement>(); // 1
   // 2 SoIlluminatedGeometryElement
-  // 3 SoCurvatureElementHQ
-  // 4 SoFlowFieldElementHQ
-  // 5 SoHeModelElementHQ
-  // 6 SoLineThicknessElement
+  initOnce<SoCurvatureElementHQ>(); // 3
+  initOnce<SoFlowFieldElementHQ>(); // 4
+  initOnce<SoHeModelElementHQ>(); // 5
+  initOnce<SoLineThicknessElement>(); // 6
   initOnce<SoLineCoordinateIndexElement>(); // 7
   initOnce<SoStrokeElement>(); // 8
   initOnce<SoOrientedCoordinateElement>(); // 9
   initOnce<SoLineTextureCoordinateElement>(); // 10
-  // 11 SoLineDensityElementHQ
-  // 12 SoLineSettingsElementHQ
-  // 13 SoLineMergerElementHQ
-  // 14 SoLineTriangleElementHQ
-  // 15 SoLineTaperElementHQ
+  initOnce<SoLineDensityElementHQ>(); // 11
+  initOnce<SoLineSettingsElementHQ>(); // 12
+  initOnce<SoLineMergerElementHQ>(); // 13
+  initOnce<SoLineTriangleElementHQ>(); // 14
+  initOnce<SoLineTaperElementHQ>(); // 15
   // 16 SoLvRenderAction
   // 17 lmv::SoEdgeEmphasize
   initOnce<SoGenerateSilhouette>(); // 18
@@ -94,7 +105,7 @@ void Lumivar::init()
   // 39 lmv::SoNvShader
   // 40 lmv::SoNvVertexProgramNode
   // 41 SoGenerateFlowFieldHQ
-  // 42 SoGenerateHeModelHQ
+  initOnce<SoGenerateHeModelHQ>(); // 42
   // 43 SoGenerateCurvatureHQ
   // 44 SoFlowFieldHQ
   // 45 SoStreamlinerHQ
@@ -113,7 +124,7 @@ void Lumivar::init()
   initOnce<SoLineConcatenator>(); // 58
   initOnce<SoLineHiddenLineRemover>(); // 59
   initOnce<SoLineOutput>(); // 60
-  // 61 SoLineEraser
+  initOnce<SoLineEraser>(); // 61
   // 62 SoLineManager
   initOnce<SoLineParameterization>(); // 63
   // 64 SoLineDensifierHQ
