@@ -13,6 +13,14 @@ SbVec3f normalized(const SbVec3f &v)
   return length == 0.0f ? SbVec3f(0, 0, 0) : v;
 }
 
+SbVec3f tangentDirection(const SbVec3f &v, const SbVec3f &n)
+{
+  const SbVec3f w = projectToPlane(v, n);
+  if (!(w.sqrLength() > 1e-6f * v.sqrLength()))
+    return SbVec3f(0, 0, 0);
+  return normalized(w);
+}
+
 bool isFinite(const SbVec3f &v)
 {
   return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);

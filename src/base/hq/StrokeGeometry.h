@@ -29,6 +29,11 @@ inline SbVec3f projectToPlane(const SbVec3f &v, const SbVec3f &n)
   return v - n * v.dot(n);
 }
 
+// The unit direction of v within the plane of the unit normal n; (0, 0, 0)
+// when v stands (nearly) perpendicular to the plane, where the in-plane
+// part is rounding noise rather than a direction.
+SbVec3f tangentDirection(const SbVec3f &v, const SbVec3f &n);
+
 bool isFinite(const SbVec3f &v);
 
 // Is `point` inside the cylinder of squared radius sepSq around the
