@@ -4,6 +4,8 @@
 #include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
 #include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
 #include <Lumivar/edges/SoGenerateSilhouette.h>
+#include <Lumivar/hq/SoFlowFieldHQ.h>
+#include <Lumivar/hq/SoGenerateFlowFieldHQ.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
 #include <Lumivar/lines/SoEraser.h>
 #include <Lumivar/lines/SoLineBezifier.h>
@@ -93,10 +95,10 @@ void Lumivar::init()
   // 38 lmv::SoNvGLVertexProgramElement
   // 39 lmv::SoNvShader
   // 40 lmv::SoNvVertexProgramNode
-  // 41 SoGenerateFlowFieldHQ
+  initOnce<SoGenerateFlowFieldHQ>(); // 41
   // 42 SoGenerateHeModelHQ
   // 43 SoGenerateCurvatureHQ
-  // 44 SoFlowFieldHQ
+  initOnce<SoFlowFieldHQ>(); // 44
   // 45 SoStreamlinerHQ
   initOnce<SoDisplayStrokes>(); // 46
   initOnce<SoLineColor>(); // 47
