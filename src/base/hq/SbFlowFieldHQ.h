@@ -21,12 +21,13 @@
 // target's direction in the target's frame minus that of the origin's
 // direction, reduced into [-pi/2, pi/2] (directions have no sign).
 
+#include <cstddef>
+#include <unordered_map>
+#include <vector>
+
 #include <Lumivar/hq/SbHeModelHQ.h>
 
 #include <Inventor/SbLinear.h>
-
-#include <unordered_map>
-#include <vector>
 
 class Pool;
 class ProgressMeter;
