@@ -4,8 +4,19 @@
 #include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
 #include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
 #include <Lumivar/edges/SoGenerateSilhouette.h>
+#include <Lumivar/hq/SoCurvatureElementHQ.h>
+#include <Lumivar/hq/SoFlowFieldElementHQ.h>
 #include <Lumivar/hq/SoFlowFieldHQ.h>
 #include <Lumivar/hq/SoGenerateFlowFieldHQ.h>
+#include <Lumivar/hq/SoGenerateHeModelHQ.h>
+#include <Lumivar/hq/SoHeModelElementHQ.h>
+#include <Lumivar/hq/SoLineDensityElementHQ.h>
+#include <Lumivar/hq/SoLineEraser.h>
+#include <Lumivar/hq/SoLineMergerElementHQ.h>
+#include <Lumivar/hq/SoLineSettingsElementHQ.h>
+#include <Lumivar/hq/SoLineTaperElementHQ.h>
+#include <Lumivar/hq/SoLineThicknessElement.h>
+#include <Lumivar/hq/SoLineTriangleElementHQ.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
 #include <Lumivar/lines/SoEraser.h>
 #include <Lumivar/lines/SoLineBezifier.h>
@@ -57,19 +68,19 @@ void Lumivar::init()
   // are kept as comments so that each lands in its place.
   initOnce<SoWingedEdgeElement>(); // 1
   // 2 SoIlluminatedGeometryElement
-  // 3 SoCurvatureElementHQ
-  // 4 SoFlowFieldElementHQ
-  // 5 SoHeModelElementHQ
-  // 6 SoLineThicknessElement
+  initOnce<SoCurvatureElementHQ>(); // 3
+  initOnce<SoFlowFieldElementHQ>(); // 4
+  initOnce<SoHeModelElementHQ>(); // 5
+  initOnce<SoLineThicknessElement>(); // 6
   initOnce<SoLineCoordinateIndexElement>(); // 7
   initOnce<SoStrokeElement>(); // 8
   initOnce<SoOrientedCoordinateElement>(); // 9
   initOnce<SoLineTextureCoordinateElement>(); // 10
-  // 11 SoLineDensityElementHQ
-  // 12 SoLineSettingsElementHQ
-  // 13 SoLineMergerElementHQ
-  // 14 SoLineTriangleElementHQ
-  // 15 SoLineTaperElementHQ
+  initOnce<SoLineDensityElementHQ>(); // 11
+  initOnce<SoLineSettingsElementHQ>(); // 12
+  initOnce<SoLineMergerElementHQ>(); // 13
+  initOnce<SoLineTriangleElementHQ>(); // 14
+  initOnce<SoLineTaperElementHQ>(); // 15
   // 16 SoLvRenderAction
   // 17 lmv::SoEdgeEmphasize
   initOnce<SoGenerateSilhouette>(); // 18
@@ -96,7 +107,7 @@ void Lumivar::init()
   // 39 lmv::SoNvShader
   // 40 lmv::SoNvVertexProgramNode
   initOnce<SoGenerateFlowFieldHQ>(); // 41
-  // 42 SoGenerateHeModelHQ
+  initOnce<SoGenerateHeModelHQ>(); // 42
   // 43 SoGenerateCurvatureHQ
   initOnce<SoFlowFieldHQ>(); // 44
   // 45 SoStreamlinerHQ
@@ -115,7 +126,7 @@ void Lumivar::init()
   initOnce<SoLineConcatenator>(); // 58
   initOnce<SoLineHiddenLineRemover>(); // 59
   initOnce<SoLineOutput>(); // 60
-  // 61 SoLineEraser
+  initOnce<SoLineEraser>(); // 61
   // 62 SoLineManager
   initOnce<SoLineParameterization>(); // 63
   // 64 SoLineDensifierHQ
