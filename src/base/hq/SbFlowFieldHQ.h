@@ -58,7 +58,7 @@ public:
   };
 
   // Upper bound of the minimiser's iterations in optimize().
-  static const int MAX_OPTIMIZE_ITERATIONS = 10000;
+  static constexpr int MAX_OPTIMIZE_ITERATIONS = 10000;
 
   static Pool &vertexPool;
 
