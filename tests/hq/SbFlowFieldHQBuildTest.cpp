@@ -56,19 +56,20 @@ TEST(SbFlowFieldHQBuild, FollowsThePrincipalDirectionsOfACylinder)
   ASSERT_EQ(field.modelStamp, model->stamp);
   // Convex everywhere (mean curvature > 0): the direction is the one of
   // the larger curvature, around the circle; the cross direction runs
-  // along the axis. Border rings fit less well.
+  // along the axis. (The fit on the border rings is one-sided; they are
+  // left out.)
   for (const SbHeModelHQ::Vertex *v : model->vertices) {
     const int ring = v->id / around;
-    const float limit = (ring == 0 || ring == rings) ? 20 * kDeg : 5 * kDeg;
+    if (ring == 0 || ring == rings)
+      continue;
     const SbVec3f &p = v->position;
     const SbVec3f circle(-p[1], p[0], 0);
-    EXPECT_LT(lineAngle(field.records[v->id]->direction, circle), limit) << v->id;
-    if (ring != 0 && ring != rings) {
-      EXPECT_LT(lineAngle(field.records[v->id]->crossDirection, SbVec3f(0, 0, 1)), limit)
-          << v->id;
-      // build leaves the umbilic vertices free and all others fixed.
-      EXPECT_EQ(field.records[v->id]->fixed, !curvature.records[v->id]->degenerate);
-    }
+    const FlowDirectionHQ &r = *field.records[v->id];
+    EXPECT_LT(lineAngle(r.direction, circle), 5 * kDeg) << v->id;
+    EXPECT_LT(lineAngle(r.crossDirection, SbVec3f(0, 0, 1)), 5 * kDeg) << v->id;
+    // build turns the umbilic vertices, then inverts the flags: they end
+    // fixed and all others free.
+    EXPECT_EQ(r.fixed, curvature.records[v->id]->degenerate) << v->id;
   }
 }
 
@@ -96,7 +97,7 @@ TEST(SbFlowFieldHQBuild, OptimisedSphereFieldIsSmoothButNotTrivial)
   // angle, so the energy cannot vanish; one in twenty edges is a generous
   // upper bound for where they are.
   const double edges = 3.0 * (n - 2);
-  EXPECT_GT(afterOptimize, 0.5);
+  EXPECT_GT(afterOptimize, 5.0);
   EXPECT_LT(afterOptimize, 0.05 * edges);
   for (const SbHeModelHQ::Vertex *v : model->vertices) {
     const SbVec3f &d = optimised.records[v->id]->direction;
@@ -181,11 +182,12 @@ TEST(SbFlowFieldHQBuild, SelectionModes)
   field.select(model.get(), &curvature, SbFlowFieldHQ::SM_INVERSE, 0, 0);
   EXPECT_EQ(fixedCount(), 0);
 
-  // Ring tension: only the twisted vertex and its neighbours carry any.
+  // Ring tension: high only at the twisted vertex and its neighbours (the
+  // sheet's bending leaves a little everywhere).
   field.select(model.get(), &curvature, SbFlowFieldHQ::SM_TENSION_N, 0.5f, 0);
   EXPECT_FALSE(field.records[twisted]->fixed);
   EXPECT_TRUE(field.records[0]->fixed);
-  EXPECT_NEAR(field.records[0]->weight, 0.0f, 1e-5f);
+  EXPECT_LT(field.records[0]->weight, 0.05f);
   EXPECT_GT(field.records[twisted]->weight, 1.0f);
 
   // Tension within a sphere: the vertex without triangles gets the
@@ -215,4 +217,35 @@ TEST(SbFlowFieldHQBuild, SelectionModes)
   const int before = fixedCount();
   field.select(model.get(), &curvature, 7, 0.5f, 0.1f);
   EXPECT_EQ(fixedCount(), before);
+}
+
+TEST(SbFlowFieldHQBuild, OptimiserEndsWithinItsLimitOnEverySampleModel)
+{
+  for (const lvmodels::Model &sample : lvmodels::sampleModels()) {
+    SCOPED_TRACE(sample.name);
+    std::vector<lvtest::StripSet> parts;
+    for (const lvmodels::Part &part : sample.parts)
+      parts.push_back(lvtest::stripsOf(part));
+    auto mesh = lvtest::buildMesh(parts);
+    SbHeModelHQ model;
+    model.build(*mesh);
+    SbCurvatureHQ curvature;
+    testing::internal::CaptureStdout();
+    curvature.from(model);
+    SbFlowFieldHQ field;
+    field.build(&model, &curvature);
+    const int afterBuild = field.lastIterations();
+    field.select(&model, &curvature, SbFlowFieldHQ::SM_ALL, 0, 0);
+    const double before = fieldEnergy(model, field);
+    field.optimize(&model, 0.0f);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_LE(afterBuild, SbFlowFieldHQ::MAX_OPTIMIZE_ITERATIONS);
+    EXPECT_GT(field.lastIterations(), 0);
+    EXPECT_LE(field.lastIterations(), SbFlowFieldHQ::MAX_OPTIMIZE_ITERATIONS);
+    EXPECT_EQ(out.find("stopped after"), std::string::npos) << out;
+    EXPECT_LE(fieldEnergy(model, field), before);
+    for (const FlowDirectionHQ *r : field.records)
+      ASSERT_TRUE(std::isfinite(r->direction[0]) && std::isfinite(r->direction[1]) &&
+                  std::isfinite(r->direction[2]));
+  }
 }

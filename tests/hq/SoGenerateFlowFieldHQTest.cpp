@@ -16,6 +16,9 @@
 #include <Lumivar/mesh/WingedEdgeMesh.h>
 
 #include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/lists/SoFieldList.h>
+#include <Inventor/nodes/SoShape.h>
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoLightModel.h>
@@ -253,4 +256,50 @@ TEST_F(FlowFieldNodes, DrawsLinesOnlyWhenAskedAndCausesNoRedraw)
   display->sendLines = FALSE;
   gl->render(root);
   EXPECT_EQ(greenPixels(), 0);
+}
+
+TEST(FlowFieldNodeClasses, RegisteredWithFieldsDefaultsAndEnumNames)
+{
+  lvtest::initLibrary();
+  const SoType generatorType = SoType::fromName("SoGenerateFlowFieldHQ");
+  const SoType displayType = SoType::fromName("SoFlowFieldHQ");
+  ASSERT_FALSE(generatorType.isBad());
+  ASSERT_FALSE(displayType.isBad());
+  EXPECT_EQ(generatorType.getParent(), SoGroup::getClassTypeId());
+  EXPECT_EQ(displayType.getParent(), SoShape::getClassTypeId());
+
+  const char text[] = "#Inventor V2.1 ascii\n"
+                      "Separator { SoGenerateFlowFieldHQ { selectMode SM_TENSION_GEO "
+                      "flowSelectRad 0.1 angle 15 } SoFlowFieldHQ { sendLines TRUE } }\n";
+  SoInput in;
+  in.setBuffer(text, sizeof(text) - 1);
+  SoSeparator *root = SoDB::readAll(&in);
+  ASSERT_NE(root, nullptr);
+  root->ref();
+  auto *generator = static_cast<SoGenerateFlowFieldHQ *>(root->getChild(0));
+  auto *display = static_cast<SoFlowFieldHQ *>(root->getChild(1));
+  ASSERT_EQ(generator->getTypeId(), generatorType);
+  ASSERT_EQ(display->getTypeId(), displayType);
+  EXPECT_EQ(generator->selectMode.getValue(), SoGenerateFlowFieldHQ::SM_TENSION_GEO);
+  EXPECT_FLOAT_EQ(generator->flowSelectRad.getValue(), 0.1f);
+  EXPECT_FLOAT_EQ(generator->angle.getValue(), 15.0f);
+  EXPECT_FLOAT_EQ(generator->tolerance.getValue(), 0.0f);
+  EXPECT_FLOAT_EQ(generator->cost.getValue(), 0.0f);
+  EXPECT_TRUE(display->sendLines.getValue());
+  EXPECT_EQ(display->color.getValue(), SbColor(0, 0.5f, 0));
+  // Fields in their order.
+  SoFieldList fields;
+  generator->getFields(fields);
+  const char *names[] = {"relax",         "unify",      "resetFlow", "tolerance", "flowSelectRad",
+                         "selectMode",    "cost",       "optimize",  "angle"};
+  ASSERT_EQ(fields.getLength(), 9);
+  for (int i = 0; i < 9; ++i) {
+    SbName name;
+    generator->getFieldName(fields[i], name);
+    EXPECT_EQ(name, SbName(names[i])) << i;
+  }
+  // Read before any traversal, the values have not acted: the field is
+  // still empty.
+  EXPECT_TRUE(generator->getFlowField().records.empty());
+  root->unref();
 }
