@@ -1,5 +1,16 @@
 #include <Lumivar/Lumivar.h>
 
+#include <Lumivar/effects/SoAnimatedCoordinate3.h>
+#include <Lumivar/effects/SoClearGLBuffers.h>
+#include <Lumivar/effects/SoLvCube.h>
+#include <Lumivar/effects/SoLvIndexedTriangleStripSet.h>
+#include <Lumivar/effects/SoLvLineStyle.h>
+#include <Lumivar/effects/SoLvRenderAction.h>
+#include <Lumivar/effects/SoOrientationInterpolator.h>
+#include <Lumivar/effects/SoPositionInterpolator.h>
+#include <Lumivar/effects/SoStopWatch.h>
+#include <Lumivar/effects/SoTextAnnotation.h>
+#include <Lumivar/effects/SoTimeManager.h>
 #include <Lumivar/edges/SoGenerateEdges.h>
 #include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
 #include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
@@ -12,8 +23,11 @@
 #include <Lumivar/hq/SoHeModelElementHQ.h>
 #include <Lumivar/hq/SoLineDensityElementHQ.h>
 #include <Lumivar/hq/SoLineEraser.h>
+#include <Lumivar/hq/SoLineManager.h>
 #include <Lumivar/hq/SoLineMergerElementHQ.h>
+#include <Lumivar/hq/SoLineMergerHQ.h>
 #include <Lumivar/hq/SoLineSettingsElementHQ.h>
+#include <Lumivar/hq/SoLineSettingsHQ.h>
 #include <Lumivar/hq/SoLineTaperElementHQ.h>
 #include <Lumivar/hq/SoLineThicknessElement.h>
 #include <Lumivar/hq/SoLineTriangleElementHQ.h>
@@ -81,7 +95,7 @@ void Lumivar::init()
   initOnce<SoLineMergerElementHQ>(); // 13
   initOnce<SoLineTriangleElementHQ>(); // 14
   initOnce<SoLineTaperElementHQ>(); // 15
-  // 16 SoLvRenderAction
+  initOnce<SoLvRenderAction>(); // 16
   // 17 lmv::SoEdgeEmphasize
   initOnce<SoGenerateSilhouette>(); // 18
   initOnce<SoGenerateEdges>(); // 19
@@ -95,9 +109,9 @@ void Lumivar::init()
   initOnce<SoWingedEdgeOutput>(); // 27
   initOnce<SoStoreWingedEdge>(); // 28
   initOnce<SoSelectWingedEdge>(); // 29
-  // 30 SoLvCube
-  // 31 SoLvIndexedTriangleStripSet
-  // 32 SoLvLineStyle
+  initOnce<SoLvCube>(); // 30
+  initOnce<SoLvIndexedTriangleStripSet>(); // 31
+  initOnce<SoLvLineStyle>(); // 32
   // 33 lmv::SoOutline
   // 34 SoAlphaScreenShape
   // 35 SoCartoonShader
@@ -127,16 +141,16 @@ void Lumivar::init()
   initOnce<SoLineHiddenLineRemover>(); // 59
   initOnce<SoLineOutput>(); // 60
   initOnce<SoLineEraser>(); // 61
-  // 62 SoLineManager
+  initOnce<SoLineManager>(); // 62
   initOnce<SoLineParameterization>(); // 63
   // 64 SoLineDensifierHQ
   // 65 SoLineThickenerHQ
   // 66 SoLineOutputHQ
   // 67 SoLineOutputPdfHQ
   // 68 SoLineOutputTgaHQ
-  // 69 SoLineSettingsHQ
+  initOnce<SoLineSettingsHQ>(); // 69
   // 70 SoLineShapeHQ
-  // 71 SoLineMergerHQ
+  initOnce<SoLineMergerHQ>(); // 71
   // 72 SoImageModifier
   // 73 SoImageDitherer
   // 74 SoImageFilterer
@@ -144,11 +158,11 @@ void Lumivar::init()
   // 76 SoImagePaster
   // 77 SoImageReader
   // 78 SoImageSelector
-  // 79 SoPositionInterpolator
-  // 80 SoOrientationInterpolator
-  // 81 SoAnimatedCoordinate3
-  // 82 SoTimeManager
-  // 83 lmv::SoTextAnnotation
-  // 84 SoClearGLBuffers
-  // 85 lmv::SoStopWatch
+  initOnce<SoPositionInterpolator>(); // 79
+  initOnce<SoOrientationInterpolator>(); // 80
+  initOnce<SoAnimatedCoordinate3>(); // 81
+  initOnce<SoTimeManager>(); // 82
+  initOnce<lmv::SoTextAnnotation>(); // 83
+  initOnce<SoClearGLBuffers>(); // 84
+  initOnce<lmv::SoStopWatch>(); // 85
 }
