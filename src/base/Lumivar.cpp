@@ -18,6 +18,7 @@
 #include <Lumivar/hq/SoCurvatureElementHQ.h>
 #include <Lumivar/hq/SoFlowFieldElementHQ.h>
 #include <Lumivar/hq/SoFlowFieldHQ.h>
+#include <Lumivar/hq/SoGenerateCurvatureHQ.h>
 #include <Lumivar/hq/SoGenerateFlowFieldHQ.h>
 #include <Lumivar/hq/SoGenerateHeModelHQ.h>
 #include <Lumivar/hq/SoHeModelElementHQ.h>
@@ -122,7 +123,7 @@ void Lumivar::init()
   // 40 lmv::SoNvVertexProgramNode
   initOnce<SoGenerateFlowFieldHQ>(); // 41
   initOnce<SoGenerateHeModelHQ>(); // 42
-  // 43 SoGenerateCurvatureHQ
+  initOnce<SoGenerateCurvatureHQ>(); // 43
   initOnce<SoFlowFieldHQ>(); // 44
   // 45 SoStreamlinerHQ
   initOnce<SoDisplayStrokes>(); // 46
