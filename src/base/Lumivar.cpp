@@ -27,8 +27,12 @@
 #include <Lumivar/hq/SoLineManager.h>
 #include <Lumivar/hq/SoLineMergerElementHQ.h>
 #include <Lumivar/hq/SoLineMergerHQ.h>
+#include <Lumivar/hq/SoLineOutputHQ.h>
+#include <Lumivar/hq/SoLineOutputPdfHQ.h>
+#include <Lumivar/hq/SoLineOutputTgaHQ.h>
 #include <Lumivar/hq/SoLineSettingsElementHQ.h>
 #include <Lumivar/hq/SoLineSettingsHQ.h>
+#include <Lumivar/hq/SoLineShapeHQ.h>
 #include <Lumivar/hq/SoLineTaperElementHQ.h>
 #include <Lumivar/hq/SoLineThicknessElement.h>
 #include <Lumivar/hq/SoLineTriangleElementHQ.h>
@@ -146,11 +150,11 @@ void Lumivar::init()
   initOnce<SoLineParameterization>(); // 63
   // 64 SoLineDensifierHQ
   // 65 SoLineThickenerHQ
-  // 66 SoLineOutputHQ
-  // 67 SoLineOutputPdfHQ
-  // 68 SoLineOutputTgaHQ
+  initOnce<SoLineOutputHQ>(); // 66
+  initOnce<SoLineOutputPdfHQ>(); // 67
+  initOnce<SoLineOutputTgaHQ>(); // 68
   initOnce<SoLineSettingsHQ>(); // 69
-  // 70 SoLineShapeHQ
+  initOnce<SoLineShapeHQ>(); // 70
   initOnce<SoLineMergerHQ>(); // 71
   // 72 SoImageModifier
   // 73 SoImageDitherer
