@@ -123,7 +123,7 @@ WEFace *WingedEdgeObject::addTriangle(const WECorner c[3], int shared, WEFace *l
   if (p1 == p0 || p2 == p0)
     face->normal.setValue(0, 0, 0);
   else
-    face->normal = lmesh::normalized((p2 - p0).cross(p1 - p0));
+    face->normal = lmesh::triangleNormal(p0, p2, p1);
 
   // Each corner lists the edge arriving at it, then the edge leaving it.
   for (int k = 0; k < 3; ++k) {
@@ -235,7 +235,7 @@ void WingedEdgeObject::linkEdges()
     SbVec3f s(0, 0, 0);
     for (const WEEdge *edge : f.edges)
       s += edge->vertex1->normal + edge->vertex2->normal;
-    const SbVec3f g = (c->position - r->position).cross(k->position - r->position);
+    const SbVec3f g = lmesh::triangleNormal(r->position, c->position, k->position);
     orientFrom(&f, g.dot(s) >= 0.0f, twin);
   }
 
