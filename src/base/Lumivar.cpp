@@ -1,9 +1,31 @@
 #include <Lumivar/Lumivar.h>
 
+#include <Lumivar/effects/SoAnimatedCoordinate3.h>
+#include <Lumivar/effects/SoClearGLBuffers.h>
+#include <Lumivar/effects/SoLvCube.h>
+#include <Lumivar/effects/SoLvIndexedTriangleStripSet.h>
+#include <Lumivar/effects/SoLvLineStyle.h>
+#include <Lumivar/effects/SoLvRenderAction.h>
+#include <Lumivar/effects/SoOrientationInterpolator.h>
+#include <Lumivar/effects/SoPositionInterpolator.h>
+#include <Lumivar/effects/SoStopWatch.h>
+#include <Lumivar/effects/SoTextAnnotation.h>
+#include <Lumivar/effects/SoTimeManager.h>
 #include <Lumivar/edges/SoGenerateEdges.h>
 #include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
 #include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
 #include <Lumivar/edges/SoGenerateSilhouette.h>
+#include <Lumivar/hq/SoCurvatureElementHQ.h>
+#include <Lumivar/hq/SoFlowFieldElementHQ.h>
+#include <Lumivar/hq/SoGenerateHeModelHQ.h>
+#include <Lumivar/hq/SoHeModelElementHQ.h>
+#include <Lumivar/hq/SoLineDensityElementHQ.h>
+#include <Lumivar/hq/SoLineEraser.h>
+#include <Lumivar/hq/SoLineMergerElementHQ.h>
+#include <Lumivar/hq/SoLineSettingsElementHQ.h>
+#include <Lumivar/hq/SoLineTaperElementHQ.h>
+#include <Lumivar/hq/SoLineThicknessElement.h>
+#include <Lumivar/hq/SoLineTriangleElementHQ.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
 #include <Lumivar/lines/SoEraser.h>
 #include <Lumivar/lines/SoLineBezifier.h>
@@ -55,20 +77,20 @@ void Lumivar::init()
   // are kept as comments so that each lands in its place.
   initOnce<SoWingedEdgeElement>(); // 1
   // 2 SoIlluminatedGeometryElement
-  // 3 SoCurvatureElementHQ
-  // 4 SoFlowFieldElementHQ
-  // 5 SoHeModelElementHQ
-  // 6 SoLineThicknessElement
+  initOnce<SoCurvatureElementHQ>(); // 3
+  initOnce<SoFlowFieldElementHQ>(); // 4
+  initOnce<SoHeModelElementHQ>(); // 5
+  initOnce<SoLineThicknessElement>(); // 6
   initOnce<SoLineCoordinateIndexElement>(); // 7
   initOnce<SoStrokeElement>(); // 8
   initOnce<SoOrientedCoordinateElement>(); // 9
   initOnce<SoLineTextureCoordinateElement>(); // 10
-  // 11 SoLineDensityElementHQ
-  // 12 SoLineSettingsElementHQ
-  // 13 SoLineMergerElementHQ
-  // 14 SoLineTriangleElementHQ
-  // 15 SoLineTaperElementHQ
-  // 16 SoLvRenderAction
+  initOnce<SoLineDensityElementHQ>(); // 11
+  initOnce<SoLineSettingsElementHQ>(); // 12
+  initOnce<SoLineMergerElementHQ>(); // 13
+  initOnce<SoLineTriangleElementHQ>(); // 14
+  initOnce<SoLineTaperElementHQ>(); // 15
+  initOnce<SoLvRenderAction>(); // 16
   // 17 lmv::SoEdgeEmphasize
   initOnce<SoGenerateSilhouette>(); // 18
   initOnce<SoGenerateEdges>(); // 19
@@ -82,9 +104,9 @@ void Lumivar::init()
   initOnce<SoWingedEdgeOutput>(); // 27
   initOnce<SoStoreWingedEdge>(); // 28
   initOnce<SoSelectWingedEdge>(); // 29
-  // 30 SoLvCube
-  // 31 SoLvIndexedTriangleStripSet
-  // 32 SoLvLineStyle
+  initOnce<SoLvCube>(); // 30
+  initOnce<SoLvIndexedTriangleStripSet>(); // 31
+  initOnce<SoLvLineStyle>(); // 32
   // 33 lmv::SoOutline
   // 34 SoAlphaScreenShape
   // 35 SoCartoonShader
@@ -94,7 +116,7 @@ void Lumivar::init()
   // 39 lmv::SoNvShader
   // 40 lmv::SoNvVertexProgramNode
   // 41 SoGenerateFlowFieldHQ
-  // 42 SoGenerateHeModelHQ
+  initOnce<SoGenerateHeModelHQ>(); // 42
   // 43 SoGenerateCurvatureHQ
   // 44 SoFlowFieldHQ
   // 45 SoStreamlinerHQ
@@ -113,7 +135,7 @@ void Lumivar::init()
   initOnce<SoLineConcatenator>(); // 58
   initOnce<SoLineHiddenLineRemover>(); // 59
   initOnce<SoLineOutput>(); // 60
-  // 61 SoLineEraser
+  initOnce<SoLineEraser>(); // 61
   // 62 SoLineManager
   initOnce<SoLineParameterization>(); // 63
   // 64 SoLineDensifierHQ
@@ -131,11 +153,11 @@ void Lumivar::init()
   // 76 SoImagePaster
   // 77 SoImageReader
   // 78 SoImageSelector
-  // 79 SoPositionInterpolator
-  // 80 SoOrientationInterpolator
-  // 81 SoAnimatedCoordinate3
-  // 82 SoTimeManager
-  // 83 lmv::SoTextAnnotation
-  // 84 SoClearGLBuffers
-  // 85 lmv::SoStopWatch
+  initOnce<SoPositionInterpolator>(); // 79
+  initOnce<SoOrientationInterpolator>(); // 80
+  initOnce<SoAnimatedCoordinate3>(); // 81
+  initOnce<SoTimeManager>(); // 82
+  initOnce<lmv::SoTextAnnotation>(); // 83
+  initOnce<SoClearGLBuffers>(); // 84
+  initOnce<lmv::SoStopWatch>(); // 85
 }

@@ -1,0 +1,9 @@
+#include <Lumivar/effects/NullAction.h>
+
+namespace lmv {
+
+void nullAction(SoAction *)
+{
+}
+
+} // namespace lmv

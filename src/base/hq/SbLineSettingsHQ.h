@@ -1,0 +1,41 @@
+#ifndef LUMIVAR_HQ_SBLINESETTINGSHQ_H
+#define LUMIVAR_HQ_SBLINESETTINGSHQ_H
+
+#include <vector>
+
+// Drawing settings of the HQ line display and outputs, with the table that
+// turns a line density (coverage of the band by round dots) into a dot
+// spacing. Distances are in dot radii, widths in true pixels.
+class SbLineSettingsHQ {
+public:
+  // Builds the table for n intervals with the range 0 to 100.
+  explicit SbLineSettingsHQ(int n = 40);
+  ~SbLineSettingsHQ();
+
+  // The share of a band two radii wide covered by dots of radius 1 whose
+  // centres lie `spacing` apart: 1 at 0, pi/4 at 2, pi/(2 x) beyond.
+  static float coverage(float spacing);
+
+  // Fills the table: table[k] is the spacing whose coverage is
+  // pi/4 + k (1 - pi/4) / n, from 2 at k = 0 to 0 at k = n; then setRange.
+  void buildTable(int n, float a, float b);
+  // minDistance, maxDistance := the smaller and larger of a and b, and the
+  // coverage bounds that belong to them.
+  void setRange(float a, float b);
+  // The dot spacing for a density: maxDistance at or below lowBound (and
+  // for NaN), minDistance at or above highBound, else from the table.
+  float lookup(float density) const;
+
+  int n = 0;
+  std::vector<float> table;
+  float minDistance = 0.0f;
+  float maxDistance = 0.0f;
+  float lowBound = 0.0f;
+  float highBound = 0.0f;
+  float lineWidth = 20.0f;
+  float tolerance = 2.0f;
+  float maxWidth = 30.0f;
+  bool rebalance = true;
+};
+
+#endif // LUMIVAR_HQ_SBLINESETTINGSHQ_H

@@ -1,0 +1,166 @@
+// The running average of the stop-watch and its timing of a render.
+#include "support/GLFixture.h"
+#include "support/Traversal.h"
+
+#include <Lumivar/effects/SbAverageRing.h>
+#include <Lumivar/effects/SoStopWatch.h>
+
+#include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+TEST(AverageRing, AveragesTheLastSamples)
+{
+  struct {
+    int size;
+    std::vector<double> samples;
+    std::vector<double> averages;
+  } cases[] = {
+      {3, {1, 2, 3, 4}, {1, 1.5, 2, 3}},  // the fourth replaces the first
+      {3, {6, 0, 0, 0, 9}, {6, 3, 2, 0, 3}},
+      {1, {5, 7}, {5, 7}},
+      {0, {5, 7}, {5, 7}},                // at or below 0: one sample
+      {-4, {2, 8}, {2, 8}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.size);
+    lmv::SbAverageRing ring(c.size);
+    EXPECT_EQ(ring.size(), std::max(c.size, 1));
+    for (size_t i = 0; i < c.samples.size(); ++i)
+      EXPECT_DOUBLE_EQ(ring.add(c.samples[i]), c.averages[i]) << i;
+  }
+  lmv::SbAverageRing ring(2);
+  ring.add(10);
+  ring.reset(3);
+  EXPECT_EQ(ring.count(), 0);
+  EXPECT_DOUBLE_EQ(ring.add(4), 4);
+}
+
+TEST(StopWatch, ClockTruncatesToTheFactor)
+{
+  for (int factor : {100, 7, 1, 0, -3}) {
+    SCOPED_TRACE(factor);
+    const double perMs = std::max(factor, 1);
+    const double a = lmv::SoStopWatch::getTimeMs(factor);
+    const double b = lmv::SoStopWatch::getTimeMs(factor);
+    EXPECT_TRUE(std::isfinite(a));
+    EXPECT_GE(b, a);
+    EXPECT_NEAR(a * perMs, std::round(a * perMs), 1e-3);
+  }
+  // Far beyond 32-bit ranges: truncation still does not wrap.
+  const double big = lmv::SoStopWatch::getTimeMs(2000000000);
+  EXPECT_GT(big, 0.0);
+}
+
+namespace fxtest {
+
+// Sleeps in GL render: a child of known cost.
+class BusyNode : public SoNode {
+  typedef SoNode inherited;
+  SO_NODE_HEADER(BusyNode);
+
+public:
+  static void initClass(void) { SO_NODE_INIT_CLASS(BusyNode, SoNode, "Node"); }
+  BusyNode(void) { SO_NODE_CONSTRUCTOR(BusyNode); }
+  int milliseconds = 0;
+  int renders = 0;
+  virtual void GLRender(SoGLRenderAction *)
+  {
+    ++renders;
+    std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+  }
+
+protected:
+  virtual ~BusyNode() {}
+};
+
+SO_NODE_SOURCE(BusyNode);
+
+} // namespace fxtest
+
+using fxtest::BusyNode;
+
+namespace {
+
+// The averages printed as "<label> <average>" one after another.
+std::vector<double> averages(const std::string &out, const std::string &label)
+{
+  std::vector<double> values;
+  const std::string mark = label + " ";
+  for (size_t at = out.find(mark); at != std::string::npos; at = out.find(mark, at + 1))
+    values.push_back(std::strtod(out.c_str() + at + mark.size(), nullptr));
+  return values;
+}
+
+} // namespace
+
+class StopWatchGL : public lvtest::GLTest {
+protected:
+  void SetUp() override
+  {
+    lvtest::GLTest::SetUp();
+    if (BusyNode::getClassTypeId() == SoType::badType())
+      BusyNode::initClass();
+  }
+};
+
+// Inside a caching separator the children are still rendered and timed in
+// every frame; the average runs over the last averageNumber frames.
+TEST_F(StopWatchGL, TimesEachRenderOfItsChildren)
+{
+  lvtest::Scene scene(lvtest::CameraKind::Orthographic);
+  SoSeparator *cached = scene.add(new SoSeparator);
+  cached->renderCaching = SoSeparator::ON;
+  lmv::SoStopWatch *watch = new lmv::SoStopWatch;
+  watch->label = "#busy";
+  watch->averageNumber = 2;
+  cached->addChild(watch);
+  BusyNode *busy = new BusyNode;
+  watch->addChild(busy);
+
+  testing::internal::CaptureStdout();
+  for (int ms : {30, 30, 60, 60, 60}) {
+    busy->milliseconds = ms;
+    gl->render(scene.root());
+  }
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(out.find('\n'), std::string::npos);
+  const std::vector<double> values = averages(out, "#busy");
+  ASSERT_EQ(values.size(), 5u) << out;
+  EXPECT_EQ(busy->renders, 5);
+  EXPECT_GE(values[0], 29.9);
+  EXPECT_LT(values[0], 300.0);
+  EXPECT_GE(values[2], 44.9);  // (30 + 60) / 2 at least
+  EXPECT_GE(values[4], 59.9);  // both samples of 60
+  EXPECT_LT(values[4], 600.0);
+}
+
+TEST_F(StopWatchGL, NonPositiveCountsAndFactorStillMeasure)
+{
+  lvtest::Scene scene(lvtest::CameraKind::Orthographic);
+  lmv::SoStopWatch *watch = scene.add(new lmv::SoStopWatch);
+  watch->averageNumber = 0;
+  watch->factor = 0;
+  BusyNode *busy = new BusyNode;
+  busy->milliseconds = 5;
+  watch->addChild(busy);
+  testing::internal::CaptureStdout();
+  gl->render(scene.root());
+  watch->averageNumber = -2;
+  gl->render(scene.root());
+  const std::string out = testing::internal::GetCapturedStdout();
+  const std::vector<double> values = averages(out, "time taken");
+  ASSERT_EQ(values.size(), 2u) << out;
+  for (double v : values) {
+    EXPECT_GE(v, 4.0);  // whole milliseconds at factor 1
+    EXPECT_EQ(v, std::floor(v));
+  }
+}

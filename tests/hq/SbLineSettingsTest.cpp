@@ -1,0 +1,98 @@
+// The coverage function, its table and the density-to-spacing lookup.
+
+#include <Lumivar/hq/SbLineSettingsHQ.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const float kPi = 3.14159265358979f;
+
+TEST(SbLineSettings, Coverage)
+{
+  const struct {
+    float spacing;
+    float coverage;
+  } cases[] = {
+      {0.0f, 1.0f},      {-3.0f, 1.0f},         {1e-7f, 1.0f},
+      {1.0f, 0.9566115f}, {2.0f, kPi / 4.0f},    {4.0f, kPi / 8.0f},
+      {100.0f, kPi / 200.0f}, {1.999f, 0.7857805f},
+  };
+  for (const auto &c : cases)
+    EXPECT_NEAR(SbLineSettingsHQ::coverage(c.spacing), c.coverage, 2e-6f) << c.spacing;
+  // falls steadily from 1 to pi/4 between 0 and 2
+  for (float x = 0.01f; x < 2.0f; x += 0.01f)
+    EXPECT_LT(SbLineSettingsHQ::coverage(x + 0.01f), SbLineSettingsHQ::coverage(x)) << x;
+}
+
+TEST(SbLineSettings, ConstructedState)
+{
+  SbLineSettingsHQ settings;
+  EXPECT_EQ(settings.n, 40);
+  ASSERT_EQ(settings.table.size(), 41u);
+  EXPECT_EQ(settings.minDistance, 0.0f);
+  EXPECT_EQ(settings.maxDistance, 100.0f);
+  EXPECT_FLOAT_EQ(settings.highBound, 0.999999f);
+  EXPECT_FLOAT_EQ(settings.lowBound, kPi / 200.0f);
+  EXPECT_EQ(settings.lineWidth, 20.0f);
+  EXPECT_EQ(settings.maxWidth, 30.0f);
+  EXPECT_TRUE(settings.rebalance);
+  EXPECT_TRUE(std::isfinite(settings.tolerance));
+}
+
+// table[k] is the spacing whose coverage is pi/4 + k (1 - pi/4) / n.
+TEST(SbLineSettings, TableHitsItsCoverageTargets)
+{
+  SbLineSettingsHQ settings;
+  const int n = settings.n;
+  const float e = (1.0f - kPi / 4.0f) / n;
+  EXPECT_EQ(settings.table[0], 2.0f);
+  EXPECT_EQ(settings.table[size_t(n)], 0.0f);
+  for (int k = 1; k < n; ++k) {
+    EXPECT_LT(settings.table[size_t(k)], settings.table[size_t(k - 1)]) << k;
+    EXPECT_NEAR(SbLineSettingsHQ::coverage(settings.table[size_t(k)]), kPi / 4.0f + k * e, 2e-4f)
+        << k;
+  }
+}
+
+TEST(SbLineSettings, LookupWithTheNodeDefaults)
+{
+  SbLineSettingsHQ settings;
+  settings.setRange(100.0f, 2.0f); // either order
+  EXPECT_EQ(settings.minDistance, 2.0f);
+  EXPECT_EQ(settings.maxDistance, 100.0f);
+  const struct {
+    float density;
+    float spacing;
+  } cases[] = {
+      {1.0f, 2.0f},       {kPi / 4.0f, 2.0f}, {0.9f, 2.0f},     {0.5f, kPi},
+      {0.25f, 2.0f * kPi}, {kPi / 200.0f, 100.0f}, {0.001f, 100.0f}, {-1.0f, 100.0f},
+      {NAN, 100.0f},
+  };
+  for (const auto &c : cases)
+    EXPECT_NEAR(settings.lookup(c.density), c.spacing, 1e-4f) << c.density;
+}
+
+// Below a spacing of 2 the table answers: exactly at its points, linearly
+// between them, and always close to the inverse of the coverage.
+TEST(SbLineSettings, LookupFromTheTable)
+{
+  SbLineSettingsHQ settings;
+  settings.setRange(0.5f, 100.0f);
+  EXPECT_NEAR(settings.highBound, SbLineSettingsHQ::coverage(0.5f), 1e-7f);
+  const int n = settings.n;
+  const double e = (1.0 - M_PI / 4.0) / n;
+  for (int k : {1, 10, 25}) {
+    const float at = float(M_PI / 4.0 + k * e);
+    const float between = float(M_PI / 4.0 + (k + 0.5) * e);
+    const float *table = settings.table.data();
+    EXPECT_NEAR(settings.lookup(at), table[k], 1e-4f) << k;
+    EXPECT_NEAR(settings.lookup(between), 0.5f * (table[k] + table[k + 1]), 1e-4f) << k;
+    EXPECT_NEAR(SbLineSettingsHQ::coverage(settings.lookup(between)), between, 1e-3f) << k;
+  }
+  EXPECT_EQ(settings.lookup(0.995f), 0.5f); // at or above highBound
+}
+
+} // namespace
