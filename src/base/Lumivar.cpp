@@ -17,12 +17,16 @@
 #include <Lumivar/edges/SoGenerateSilhouette.h>
 #include <Lumivar/hq/SoCurvatureElementHQ.h>
 #include <Lumivar/hq/SoFlowFieldElementHQ.h>
+#include <Lumivar/hq/SoGenerateCurvatureHQ.h>
 #include <Lumivar/hq/SoGenerateHeModelHQ.h>
 #include <Lumivar/hq/SoHeModelElementHQ.h>
 #include <Lumivar/hq/SoLineDensityElementHQ.h>
 #include <Lumivar/hq/SoLineEraser.h>
+#include <Lumivar/hq/SoLineManager.h>
 #include <Lumivar/hq/SoLineMergerElementHQ.h>
+#include <Lumivar/hq/SoLineMergerHQ.h>
 #include <Lumivar/hq/SoLineSettingsElementHQ.h>
+#include <Lumivar/hq/SoLineSettingsHQ.h>
 #include <Lumivar/hq/SoLineTaperElementHQ.h>
 #include <Lumivar/hq/SoLineThicknessElement.h>
 #include <Lumivar/hq/SoLineTriangleElementHQ.h>
@@ -117,7 +121,7 @@ void Lumivar::init()
   // 40 lmv::SoNvVertexProgramNode
   // 41 SoGenerateFlowFieldHQ
   initOnce<SoGenerateHeModelHQ>(); // 42
-  // 43 SoGenerateCurvatureHQ
+  initOnce<SoGenerateCurvatureHQ>(); // 43
   // 44 SoFlowFieldHQ
   // 45 SoStreamlinerHQ
   initOnce<SoDisplayStrokes>(); // 46
@@ -136,16 +140,16 @@ void Lumivar::init()
   initOnce<SoLineHiddenLineRemover>(); // 59
   initOnce<SoLineOutput>(); // 60
   initOnce<SoLineEraser>(); // 61
-  // 62 SoLineManager
+  initOnce<SoLineManager>(); // 62
   initOnce<SoLineParameterization>(); // 63
   // 64 SoLineDensifierHQ
   // 65 SoLineThickenerHQ
   // 66 SoLineOutputHQ
   // 67 SoLineOutputPdfHQ
   // 68 SoLineOutputTgaHQ
-  // 69 SoLineSettingsHQ
+  initOnce<SoLineSettingsHQ>(); // 69
   // 70 SoLineShapeHQ
-  // 71 SoLineMergerHQ
+  initOnce<SoLineMergerHQ>(); // 71
   // 72 SoImageModifier
   // 73 SoImageDitherer
   // 74 SoImageFilterer

@@ -1,0 +1,52 @@
+#include <Lumivar/hq/SoLineSettingsHQ.h>
+
+#include <Lumivar/hq/SoLineSettingsElementHQ.h>
+
+#include <Inventor/actions/SoCallbackAction.h>
+#include <Inventor/actions/SoGLRenderAction.h>
+
+SO_NODE_SOURCE(SoLineSettingsHQ);
+
+void SoLineSettingsHQ::initClass(void)
+{
+  if (SoLineSettingsElementHQ::getClassTypeId() == SoType::badType())
+    SoLineSettingsElementHQ::initClass();
+  SO_NODE_INIT_CLASS(SoLineSettingsHQ, SoNode, "Node");
+  SO_ENABLE(SoGLRenderAction, SoLineSettingsElementHQ);
+  SO_ENABLE(SoCallbackAction, SoLineSettingsElementHQ);
+}
+
+SoLineSettingsHQ::SoLineSettingsHQ(void) : settings(40)
+{
+  SO_NODE_CONSTRUCTOR(SoLineSettingsHQ);
+  SO_NODE_ADD_FIELD(rebalance, (TRUE));
+  SO_NODE_ADD_FIELD(lineWidth, (4.0f));
+  SO_NODE_ADD_FIELD(tolerance, (2.0f));
+  SO_NODE_ADD_FIELD(maxWidth, (4.0f));
+  SO_NODE_ADD_FIELD(minDistance, (2.0f));
+  SO_NODE_ADD_FIELD(maxDistance, (100.0f));
+}
+
+SoLineSettingsHQ::~SoLineSettingsHQ()
+{
+}
+
+void SoLineSettingsHQ::doAction(SoAction *action)
+{
+  settings.rebalance = rebalance.getValue() != FALSE;
+  settings.lineWidth = lineWidth.getValue();
+  settings.tolerance = tolerance.getValue();
+  settings.maxWidth = maxWidth.getValue();
+  settings.setRange(minDistance.getValue(), maxDistance.getValue());
+  SoLineSettingsElementHQ::set(action->getState(), this, &settings);
+}
+
+void SoLineSettingsHQ::GLRender(SoGLRenderAction *action)
+{
+  SoLineSettingsHQ::doAction(action);
+}
+
+void SoLineSettingsHQ::callback(SoCallbackAction *action)
+{
+  SoLineSettingsHQ::doAction(action);
+}
