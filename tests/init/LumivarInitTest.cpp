@@ -72,6 +72,10 @@ const NodeClass kNodeClasses[] = {
     {"SoLineTextureCoordinateGenerator", true}, {"SoLinePurifier", true},
     {"SoLineConcatenator", true}, {"SoLineHiddenLineRemover", true},
     {"SoLineOutput", true}, {"SoLineParameterization", true},
+    {"SoImageModifier", true}, {"SoImageDitherer", true},
+    {"SoImageFilterer", true}, {"SoImageIncrementalTexturer", true},
+    {"SoImagePaster", true}, {"SoImageReader", true},
+    {"SoImageSelector", true},
 };
 
 const char *const kElementClasses[] = {
