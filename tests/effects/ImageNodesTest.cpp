@@ -78,9 +78,9 @@ TEST(ImageNodeTypes, RegisterUnderTheirParentsAndReadFromSceneFiles)
     const char *name;
     const char *parent;
   } classes[] = {
-      {"SoImageModifier", "Node"},         {"SoImageSelector", "ImageModifier"},
-      {"SoImageFilterer", "ImageModifier"}, {"SoImageDitherer", "ImageModifier"},
-      {"SoImageIncrementalTexturer", "ImageModifier"},
+      {"SoImageModifier", "Node"},         {"SoImageSelector", "SoImageModifier"},
+      {"SoImageFilterer", "SoImageModifier"}, {"SoImageDitherer", "SoImageModifier"},
+      {"SoImageIncrementalTexturer", "SoImageModifier"},
       {"SoImageReader", "Node"},           {"SoImagePaster", "Node"},
   };
   for (const auto &c : classes) {

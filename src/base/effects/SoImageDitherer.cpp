@@ -25,6 +25,7 @@ SoImageDitherer::SoImageDitherer(void)
 
 SoImageDitherer::~SoImageDitherer()
 {
+  stopWatching();
 }
 
 void SoImageDitherer::GLRender(SoGLRenderAction *action)

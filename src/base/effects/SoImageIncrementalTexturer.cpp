@@ -34,6 +34,7 @@ SoImageIncrementalTexturer::SoImageIncrementalTexturer(void)
 
 SoImageIncrementalTexturer::~SoImageIncrementalTexturer()
 {
+  stopWatching();
 }
 
 SoSFImage *SoImageIncrementalTexturer::tone(int k)

@@ -26,8 +26,14 @@ SoImageModifier::SoImageModifier(void) : changed(1)
 
 SoImageModifier::~SoImageModifier()
 {
+  stopWatching();
+}
+
+void SoImageModifier::stopWatching(void)
+{
   for (SoFieldSensor *sensor : sensors)
     delete sensor;
+  sensors.clear();
 }
 
 void SoImageModifier::watchField(SoField *field)

@@ -38,6 +38,9 @@ protected:
   static void inputChangedCB(void *data, SoSensor *sensor);
   // Watches `field` with inputChangedCB; the sensor lives as long as the node.
   void watchField(SoField *field);
+  // Deletes every sensor. A subclass destructor calls it, as its own fields
+  // die before this class's destructor runs.
+  void stopWatching(void);
 
   // The borrowed pixels of an image field.
   static lmv::ImageView viewOf(const SoSFImage &image);

@@ -23,6 +23,7 @@ SoImageSelector::SoImageSelector(void)
 
 SoImageSelector::~SoImageSelector()
 {
+  stopWatching();
 }
 
 void SoImageSelector::GLRender(SoGLRenderAction *action)
