@@ -72,6 +72,10 @@ const NodeClass kNodeClasses[] = {
     {"SoLineTextureCoordinateGenerator", true}, {"SoLinePurifier", true},
     {"SoLineConcatenator", true}, {"SoLineHiddenLineRemover", true},
     {"SoLineOutput", true}, {"SoLineParameterization", true},
+    {"SoEdgeEmphasize", true}, {"SoOutline", true},
+    {"SoAlphaScreenShape", true}, {"SoCartoonShader", true},
+    {"SoGenerateIlluminatedGeometry", true}, {"SoNvShader", true},
+    {"SoNvVertexProgramNode", true},
     {"SoImageModifier", true}, {"SoImageDitherer", true},
     {"SoImageFilterer", true}, {"SoImageIncrementalTexturer", true},
     {"SoImagePaster", true}, {"SoImageReader", true},
@@ -82,6 +86,7 @@ const char *const kElementClasses[] = {
     "SoWingedEdgeElement", "SoLineCoordinateIndexElement", "SoStrokeElement",
     "SoOrientedCoordinateElement", "SoLineTextureCoordinateElement",
     "SoWingedEdgeListElement", "SoLineParameterizationElement",
+    "SoIlluminatedGeometryElement", "SoRegisterCombinersElement", "SoNvGLVertexProgramElement",
 };
 
 } // namespace
