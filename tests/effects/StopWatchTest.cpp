@@ -57,7 +57,7 @@ TEST(StopWatch, ClockTruncatesToTheFactor)
   }
   // Far beyond 32-bit ranges: truncation still does not wrap.
   const double big = lmv::SoStopWatch::getTimeMs(2000000000);
-  EXPECT_GT(big, 0.0);
+  EXPECT_GE(big, 0.0);
 }
 
 namespace fxtest {

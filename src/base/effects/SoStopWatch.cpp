@@ -1,23 +1,13 @@
 #include <Lumivar/effects/SoStopWatch.h>
 
+#include <Lumivar/hq/HqServices.h>
+
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/elements/SoCacheElement.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <iostream>
-
-namespace {
-
-// Milliseconds of the monotonic clock.
-double clockMs()
-{
-  using namespace std::chrono;
-  return duration<double, std::milli>(steady_clock::now().time_since_epoch()).count();
-}
-
-} // namespace
 
 namespace lmv {
 
@@ -45,7 +35,7 @@ double SoStopWatch::getTimeMs(int factor)
   // Truncated in floating point: exact wherever a 64-bit integer would be,
   // and without overflow for any clock value or factor.
   const double perMs = std::max(factor, 1);
-  return std::trunc(clockMs() * perMs) / perMs;
+  return std::trunc(hqTimeMs() * perMs) / perMs;
 }
 
 void SoStopWatch::startTiming(void)

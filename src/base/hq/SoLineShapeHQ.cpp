@@ -1,0 +1,303 @@
+#include <Lumivar/hq/SoLineShapeHQ.h>
+
+#include <Lumivar/hq/HqPools.h>
+#include <Lumivar/hq/LineVertexListHQ.h>
+#include <Lumivar/hq/SbLineSettingsHQ.h>
+#include <Lumivar/hq/SoLineDensityElementHQ.h>
+#include <Lumivar/hq/SoLineSettingsElementHQ.h>
+#include <Lumivar/hq/SoLineThicknessElement.h>
+#include <Lumivar/hq/StripBuilderHQ.h>
+#include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
+
+#include <Inventor/actions/SoCallbackAction.h>
+#include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/elements/SoCacheElement.h>
+#include <Inventor/elements/SoCoordinateElement.h>
+#include <Inventor/elements/SoLazyElement.h>
+#include <Inventor/elements/SoMaterialBindingElement.h>
+#include <Inventor/elements/SoModelMatrixElement.h>
+#include <Inventor/elements/SoProjectionMatrixElement.h>
+#include <Inventor/elements/SoViewingMatrixElement.h>
+#include <Inventor/elements/SoViewportRegionElement.h>
+#include <Inventor/system/gl.h>
+
+#include <algorithm>
+#include <cmath>
+
+SO_NODE_SOURCE(SoLineShapeHQ);
+
+Pool &SoLineShapeHQ::pool = hqpool::lineShapeVertices;
+
+namespace {
+
+template <class E>
+void initElement()
+{
+  if (E::getClassTypeId() == SoType::badType())
+    E::initClass();
+}
+
+// The line set and lists of the state; empty when something is missing.
+struct LineInput {
+  const SbLineSettingsHQ *settings = nullptr;
+  const SoCoordinateElement *coords = nullptr;
+  const int32_t *indices = nullptr;
+  int numIndices = 0;
+  LineValuesHQ values;
+
+  explicit LineInput(SoState *state)
+  {
+    settings = SoLineSettingsElementHQ::get(state);
+    if (state->isElementEnabled(SoCoordinateElement::getClassStackIndex()))
+      coords = SoCoordinateElement::getInstance(state);
+    if (const SoLineCoordinateIndexElement *lines = SoLineCoordinateIndexElement::getInstance(state)) {
+      indices = lines->indices;
+      numIndices = lines->numIndices;
+    }
+    SoLineThicknessElement::get(state, values.numThickness, values.thickness);
+    SoLineDensityElementHQ::get(state, values.numDensity, values.density);
+  }
+  bool usable() const
+  {
+    return settings && coords && coords->getNum() > 0 && indices && numIndices >= 2;
+  }
+};
+
+// The filled outlines drawn with GL: one indexed strip per stretch, a fan
+// per dot.
+class GLStrips : public StripBuilderHQ {
+protected:
+  void drawStrip(const std::vector<SbVec3f> &vertices, const std::vector<int> &indices) override
+  {
+    glPushClientAttrib(GL_CLIENT_VERTEX_ARRAY_BIT);
+    glEnableClientState(GL_VERTEX_ARRAY);
+    glVertexPointer(3, GL_FLOAT, 0, vertices.data());
+    glDrawElements(GL_TRIANGLE_STRIP, GLsizei(indices.size()), GL_UNSIGNED_INT, indices.data());
+    glPopClientAttrib();
+  }
+  void drawFan(const std::vector<SbVec3f> &vertices) override
+  {
+    glBegin(GL_TRIANGLE_FAN);
+    for (const SbVec3f &v : vertices)
+      glVertex3fv(v.getValue());
+    glEnd();
+  }
+};
+
+} // namespace
+
+void SoLineShapeHQ::initClass(void)
+{
+  initElement<SoLineCoordinateIndexElement>();
+  initElement<SoLineThicknessElement>();
+  initElement<SoLineDensityElementHQ>();
+  initElement<SoLineSettingsElementHQ>();
+  SO_NODE_INIT_CLASS(SoLineShapeHQ, SoShape, "Shape");
+  SO_ENABLE(SoGLRenderAction, SoCoordinateElement);
+  SO_ENABLE(SoGLRenderAction, SoLineCoordinateIndexElement);
+  SO_ENABLE(SoGLRenderAction, SoLineThicknessElement);
+  SO_ENABLE(SoGLRenderAction, SoLineDensityElementHQ);
+  SO_ENABLE(SoGLRenderAction, SoLineSettingsElementHQ);
+  SO_ENABLE(SoGLRenderAction, SoMaterialBindingElement);
+}
+
+SoLineShapeHQ::SoLineShapeHQ(void)
+{
+  SO_NODE_CONSTRUCTOR(SoLineShapeHQ);
+  SO_NODE_ADD_FIELD(resolution, (2.0f));
+  SO_NODE_ADD_FIELD(glLines, (FALSE));
+  SO_NODE_ADD_FIELD(mode, (M_THICK_DENS));
+  SO_NODE_DEFINE_ENUM_VALUE(Mode, M_BLACK);
+  SO_NODE_DEFINE_ENUM_VALUE(Mode, M_THICK);
+  SO_NODE_DEFINE_ENUM_VALUE(Mode, M_DENS);
+  SO_NODE_DEFINE_ENUM_VALUE(Mode, M_THICK_DENS);
+  SO_NODE_DEFINE_ENUM_VALUE(Mode, M_RESOLUTION);
+  SO_NODE_SET_SF_ENUM_TYPE(mode, Mode);
+}
+
+SoLineShapeHQ::~SoLineShapeHQ()
+{
+}
+
+void SoLineShapeHQ::doAction(SoAction *)
+{
+}
+
+void SoLineShapeHQ::callback(SoCallbackAction *)
+{
+}
+
+void SoLineShapeHQ::computeBBox(SoAction *, SbBox3f &box, SbVec3f &center)
+{
+  box.makeEmpty();
+  center.setValue(0, 0, 0);
+}
+
+void SoLineShapeHQ::generatePrimitives(SoAction *)
+{
+}
+
+void SoLineShapeHQ::GLRender(SoGLRenderAction *action)
+{
+  // The drawing follows the view and the line elements, not the fields.
+  SoCacheElement::invalidate(action->getState());
+  if (glLines.getValue())
+    renderLines(action);
+  else
+    renderPolygons(action);
+}
+
+SoLineShapeHQ::Mode SoLineShapeHQ::effectiveMode(Mode m, bool haveThickness, bool haveDensity)
+{
+  switch (m) {
+  case M_THICK:
+    return haveThickness ? M_THICK : M_BLACK;
+  case M_DENS:
+    return haveDensity ? M_DENS : M_BLACK;
+  case M_THICK_DENS:
+    if (!haveDensity)
+      return haveThickness ? M_THICK : M_BLACK;
+    return haveThickness ? M_THICK_DENS : M_DENS;
+  default:
+    return m;
+  }
+}
+
+unsigned char SoLineShapeHQ::colorByte(float c)
+{
+  const float v = c * 255.0f + 0.5f;
+  if (!(v > 0.0f))
+    return 0;
+  return static_cast<unsigned char>(std::min(v, 255.0f));
+}
+
+void SoLineShapeHQ::renderLines(SoGLRenderAction *action)
+{
+  SoState *state = action->getState();
+  const LineInput in(state);
+  if (!in.usable())
+    return;
+  const bool haveThickness = in.values.thickness && in.values.numThickness > 0;
+  const bool haveDensity = in.values.density && in.values.numDensity > 0;
+  const Mode m = effectiveMode(Mode(mode.getValue()), haveThickness, haveDensity);
+  const SbColor diffuse = SoLazyElement::getDiffuse(state, 0);
+  const unsigned char r = colorByte(diffuse[0]), g = colorByte(diffuse[1]), b = colorByte(diffuse[2]);
+  auto valueAt = [](const float *values, int count, int k) {
+    return k < count ? values[k] : 1.0f; // a short list reads 1
+  };
+
+  glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_LIGHTING_BIT | GL_ENABLE_BIT |
+               GL_COLOR_BUFFER_BIT | GL_HINT_BIT);
+  glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+  glEnable(GL_BLEND);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_LIGHTING);
+  glShadeModel(m == M_RESOLUTION ? GL_FLAT : GL_SMOOTH);
+  glColor4ub(r, g, b, 255);
+
+  const int numCoords = in.coords->getNum();
+  int k = 0;
+  bool blue = true;
+  glBegin(GL_LINE_STRIP);
+  for (int e = 0; e < in.numIndices; ++e) {
+    const int32_t i = in.indices[e];
+    if (i < 0) {
+      glEnd();
+      glBegin(GL_LINE_STRIP);
+      continue;
+    }
+    const int vertex = k++;
+    if (i >= numCoords) {
+      // A bad index ends the strip instead of reading past the coordinates.
+      glEnd();
+      glBegin(GL_LINE_STRIP);
+      continue;
+    }
+    float v = 1.0f;
+    switch (m) {
+    case M_THICK:
+      v = valueAt(in.values.thickness, in.values.numThickness, vertex);
+      break;
+    case M_DENS:
+      v = valueAt(in.values.density, in.values.numDensity, vertex);
+      break;
+    case M_THICK_DENS:
+      v = valueAt(in.values.thickness, in.values.numThickness, vertex) *
+          valueAt(in.values.density, in.values.numDensity, vertex);
+      break;
+    default:
+      break;
+    }
+    if (m == M_RESOLUTION) {
+      if (blue)
+        glColor4ub(0, 0, 255, 255);
+      else
+        glColor4ub(255, 0, 0, 255);
+      blue = !blue;
+    } else if (m != M_BLACK) {
+      const float alpha = v * 255.0f;
+      glColor4ub(r, g, b, static_cast<unsigned char>(alpha > 0 ? std::min(alpha, 255.0f) : 0.0f));
+    }
+    glVertex3fv(in.coords->get3(i).getValue());
+  }
+  glEnd();
+  glPopAttrib();
+}
+
+void SoLineShapeHQ::renderPolygons(SoGLRenderAction *action)
+{
+  SoState *state = action->getState();
+  const LineInput in(state);
+  if (!in.usable())
+    return;
+
+  const SbMatrix transform = SoModelMatrixElement::get(state) * SoViewingMatrixElement::get(state) *
+                             SoProjectionMatrixElement::get(state);
+  const SbVec2s window = SoViewportRegionElement::get(state).getWindowSize();
+  if (window[0] < 1 || window[1] < 1)
+    return;
+  GLStrips strips;
+  strips.setView(transform, window[0], window[1], resolution.getValue());
+
+  const SoCoordinateElement *coords = in.coords;
+  const float halfW = window[0] / 2.0f, halfH = window[1] / 2.0f;
+  const std::vector<LinePointHQ> points = gatherLinePointsHQ(
+      in.indices, in.numIndices, coords->getNum(),
+      [&](int32_t i, SbVec2f &screen, SbVec3f &position) {
+        position = coords->get3(i);
+        SbVec4f h;
+        transform.multVecMatrix(SbVec4f(position[0], position[1], position[2], 1.0f), h);
+        if (!(h[3] > 0.0f))
+          return false; // at or behind the eye
+        screen.setValue(h[0] / h[3] * halfW, h[1] / h[3] * halfH);
+        return true;
+      });
+
+  const SbLineSettingsHQ *settings = in.settings;
+  OutlineParamsHQ params;
+  params.lineWidth = settings->lineWidth;
+  params.maxWidth = settings->maxWidth;
+  params.tolerance = settings->tolerance;
+  params.highBound = settings->highBound;
+  params.minDistance = settings->minDistance;
+  params.rebalance = settings->rebalance;
+  params.spacing = [settings](float density) { return settings->lookup(density); };
+  strips.setParams(params);
+
+  std::vector<LineVertexHQ *> list;
+  buildLineVertexListHQ(points, in.values, params, pool, list);
+
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_ALPHA_TEST);
+  glDisable(GL_BLEND);
+  glDisable(GL_TEXTURE_2D);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_CULL_FACE); // strips alternate their winding
+  glColor3f(0, 0, 0);
+  strips.walk(list);
+  glPopAttrib();
+
+  releaseLineVertexListHQ(list, pool);
+}

@@ -1,0 +1,51 @@
+#ifndef LUMIVAR_TESTS_HQ_HQLINESOURCE_H
+#define LUMIVAR_TESTS_HQ_HQLINESOURCE_H
+
+// Test harness: a node that puts a hand-made HQ line set into the state
+// (coordinates, line indices, thickness and density lists, line settings)
+// in GL render and callback traversals.
+
+#include <Lumivar/hq/SbLineSettingsHQ.h>
+
+#include <Inventor/SbLinear.h>
+#include <Inventor/nodes/SoNode.h>
+#include <Inventor/nodes/SoSubNode.h>
+
+#include <memory>
+#include <vector>
+
+namespace hqtest {
+
+class HqLineSource : public SoNode {
+  typedef SoNode inherited;
+  SO_NODE_HEADER(HqLineSource);
+
+public:
+  static void initClass(void);
+  HqLineSource(void);
+
+  std::vector<SbVec3f> coords;
+  std::vector<int32_t> indices;
+  std::vector<float> thickness; // empty: no list
+  std::vector<float> density;   // empty: no list
+  // Null: no settings in the state.
+  std::unique_ptr<SbLineSettingsHQ> settings;
+
+  virtual void doAction(SoAction *action);
+  virtual void GLRender(SoGLRenderAction *action);
+  virtual void callback(SoCallbackAction *action);
+
+protected:
+  virtual ~HqLineSource();
+};
+
+// The library, the harness classes and the HQ line source, once.
+void initHqTests();
+
+// Settings as the settings node hands them out with its defaults (line
+// width 4, tolerance 2, maxWidth 4, dot distances 2 .. 100).
+std::unique_ptr<SbLineSettingsHQ> defaultSettings();
+
+} // namespace hqtest
+
+#endif

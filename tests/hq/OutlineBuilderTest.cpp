@@ -1,0 +1,349 @@
+// The HQ outline builder without a scene graph: vertex lists, the walk's
+// outlines (caps, joins) and dots (stippling, rebalancing), through a
+// builder that records what it emits.
+
+#include "OutlineRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace hqtest;
+
+namespace {
+
+class OutlineBuilder : public ::testing::Test {
+protected:
+  void TearDown() override
+  {
+    EXPECT_EQ(vertexPool().liveCount(), 0);
+    EXPECT_EQ(livePieces(), 0);
+  }
+  RecordingOutline out;
+  OutlineParamsHQ params = defaultParams();
+  LineValuesHQ none;
+};
+
+float sweep(const Piece &p)
+{
+  return p.end - p.start;
+}
+
+void expectFinite(const std::vector<Piece> &pieces)
+{
+  for (const Piece &p : pieces) {
+    for (float v : {p.x, p.y, p.cx, p.cy, p.radius, p.start, p.end})
+      EXPECT_TRUE(std::isfinite(v));
+  }
+}
+
+} // namespace
+
+TEST_F(OutlineBuilder, StraightRunIsCapsuleWithTwoCaps)
+{
+  run(out, pointsOf({{0, 0}, {50, 0}}), none, params);
+  ASSERT_EQ(out.outlines.size(), 1u);
+  EXPECT_TRUE(out.dots.empty());
+  const std::vector<Piece> &o = out.outlines[0];
+  ASSERT_EQ(o.size(), 2u);
+  // Start cap: the back half of the first disk, from a1 = pi/2 to a2 + 2 pi.
+  EXPECT_TRUE(o[0].arc);
+  EXPECT_FLOAT_EQ(o[0].cx, 0);
+  EXPECT_FLOAT_EQ(o[0].radius, 2);
+  EXPECT_NEAR(o[0].start, kPi / 2, 1e-5);
+  EXPECT_NEAR(sweep(o[0]), kPi, 1e-5);
+  // End cap: the front half of the second disk, from a2 to a1.
+  EXPECT_TRUE(o[1].arc);
+  EXPECT_FLOAT_EQ(o[1].cx, 50);
+  EXPECT_NEAR(o[1].start, -kPi / 2, 1e-5);
+  EXPECT_NEAR(sweep(o[1]), kPi, 1e-5);
+}
+
+TEST_F(OutlineBuilder, BendGivesArcOutsideAndMitreInside)
+{
+  // Right, then up: a left turn at (20, 0).
+  run(out, pointsOf({{0, 0}, {20, 0}, {20, 20}}), none, params);
+  ASSERT_EQ(out.outlines.size(), 1u);
+  const std::vector<Piece> &o = out.outlines[0];
+  ASSERT_EQ(o.size(), 4u);
+  // Head: the inner mitre point, prepended; then start cap, outer arc, end cap.
+  EXPECT_FALSE(o[0].arc);
+  EXPECT_NEAR(o[0].x, 18, 1e-4);
+  EXPECT_NEAR(o[0].y, 2, 1e-4);
+  EXPECT_TRUE(o[1].arc);
+  EXPECT_FLOAT_EQ(o[1].cx, 0);
+  EXPECT_TRUE(o[2].arc);
+  EXPECT_FLOAT_EQ(o[2].cx, 20);
+  EXPECT_FLOAT_EQ(o[2].cy, 0);
+  EXPECT_NEAR(o[2].start, -kPi / 2, 1e-5);
+  EXPECT_NEAR(sweep(o[2]), kPi / 2, 1e-5);
+  EXPECT_TRUE(o[3].arc);
+  EXPECT_FLOAT_EQ(o[3].cy, 20);
+}
+
+TEST_F(OutlineBuilder, TurnsAndReversalsStayFinite)
+{
+  // A table of polylines: sharp turns both ways, a hairpin, a full reversal
+  // and nearly collinear points; every outline piece must be finite.
+  const std::vector<std::vector<SbVec2f>> cases = {
+      {{0, 0}, {20, 0}, {0, 1}},
+      {{0, 0}, {20, 0}, {0, -1}},
+      {{0, 0}, {20, 0}, {0, 0}},
+      {{0, 0}, {20, 0}, {40, 1e-4f}},
+      {{0, 0}, {20, 0}, {20, -20}, {0, -20}, {0, 0}},
+  };
+  for (const auto &c : cases) {
+    RecordingOutline rec;
+    run(rec, pointsOf(c), none, params);
+    ASSERT_EQ(rec.outlines.size(), 1u);
+    expectFinite(rec.outlines[0]);
+  }
+}
+
+TEST_F(OutlineBuilder, SparseStretchStipplesAtDensitySpacing)
+{
+  // Density 0.5 everywhere: dots of radius 2 every pi / (2 x 0.5) x 2 = 2 pi
+  // pixels, from the densest (first) vertex on.
+  const float density[] = {0.5f, 0.5f};
+  LineValuesHQ values;
+  values.density = density;
+  values.numDensity = 2;
+  run(out, pointsOf({{0, 0}, {100, 0}}), values, params);
+  EXPECT_TRUE(out.outlines.empty());
+  ASSERT_EQ(out.dots.size(), 16u);
+  for (size_t k = 0; k < out.dots.size(); ++k) {
+    EXPECT_NEAR(out.dots[k].centre[0], k * 2 * kPi, 1e-3);
+    EXPECT_FLOAT_EQ(out.dots[k].radius, 2);
+  }
+}
+
+TEST_F(OutlineBuilder, DensityCrossingEndsOutlineAndStartsDots)
+{
+  const float density[] = {1.0f, 0.5f};
+  LineValuesHQ values;
+  values.density = density;
+  values.numDensity = 2;
+  run(out, pointsOf({{0, 0}, {100, 0}}), values, params);
+
+  // The solid part ends where the density reaches pi / 4.
+  const float crossing = 100 * (1 - kPi / 4) / 0.5f;
+  ASSERT_EQ(out.outlines.size(), 1u);
+  const std::vector<Piece> &o = out.outlines[0];
+  ASSERT_EQ(o.size(), 2u);
+  EXPECT_NEAR(o[1].cx, crossing, 1e-3);
+  // Dots start one gap (minDistance x radius = 4) after it, spread wider as
+  // the density falls, and stay on the segment.
+  ASSERT_GE(out.dots.size(), 5u);
+  EXPECT_NEAR(out.dots[0].centre[0], crossing + 4, 1e-3);
+  for (size_t k = 1; k < out.dots.size(); ++k) {
+    const float gap = out.dots[k].centre[0] - out.dots[k - 1].centre[0];
+    EXPECT_GE(gap, 4 - 1e-3);
+    EXPECT_LE(out.dots[k].centre[0], 100 + 1e-3);
+    if (k > 1) {
+      EXPECT_GE(gap, out.dots[k - 1].centre[0] - out.dots[k - 2].centre[0] - 1e-3);
+    }
+  }
+}
+
+TEST_F(OutlineBuilder, SparseMiddleBetweenSolidEnds)
+{
+  const float density[] = {1.0f, 0.3f, 1.0f};
+  LineValuesHQ values;
+  values.density = density;
+  values.numDensity = 3;
+  const auto points = pointsOf({{0, 0}, {50, 0}, {100, 0}});
+  const float t = (1 - kPi / 4) / 0.7f;
+  const float left = 50 * t, right = 100 - 50 * t;
+
+  // With rebalance: both solid ends drawn, the dots stretched over the
+  // whole room from one gap (4 px) after the left end to one gap before the
+  // right end, widest apart where the density is lowest.
+  run(out, points, values, params);
+  ASSERT_EQ(out.outlines.size(), 2u);
+  ASSERT_GE(out.dots.size(), 3u);
+  EXPECT_NEAR(out.dots.front().centre[0], left + 4, 1e-2);
+  EXPECT_NEAR(out.dots.back().centre[0], right - 4, 1e-2);
+  for (size_t k = 1; k < out.dots.size(); ++k)
+    EXPECT_GT(out.dots[k].centre[0], out.dots[k - 1].centre[0]);
+
+  // Without: the dots start at the gap and keep their natural spacing,
+  // leaving more room before the right end.
+  RecordingOutline natural;
+  OutlineParamsHQ p = params;
+  p.rebalance = false;
+  run(natural, points, values, p);
+  ASSERT_GE(natural.dots.size(), 3u);
+  EXPECT_NEAR(natural.dots.front().centre[0], left + 4, 1e-2);
+  EXPECT_LT(natural.dots.back().centre[0], right - 4 + 1e-3);
+  EXPECT_EQ(natural.outlines.size(), 2u);
+}
+
+TEST_F(OutlineBuilder, DensityAboveOrBelowThresholdEverywhere)
+{
+  struct Case {
+    float density;
+    bool outline;
+    bool dots;
+  } cases[] = {{1.0f, true, false}, {kPi / 4 + 1e-3f, true, false}, {0.2f, false, true}};
+  for (const Case &c : cases) {
+    const float density[] = {c.density, c.density, c.density};
+    LineValuesHQ values;
+    values.density = density;
+    values.numDensity = 3;
+    RecordingOutline rec;
+    run(rec, pointsOf({{0, 0}, {30, 0}, {30, 30}}), values, params);
+    EXPECT_EQ(!rec.outlines.empty(), c.outline) << c.density;
+    EXPECT_EQ(!rec.dots.empty(), c.dots) << c.density;
+  }
+}
+
+TEST_F(OutlineBuilder, IsolatedVertexIsDot)
+{
+  run(out, pointsOf({{5, 6}}), none, params);
+  EXPECT_TRUE(out.outlines.empty());
+  ASSERT_EQ(out.dots.size(), 1u);
+  EXPECT_EQ(out.dots[0].centre, SbVec2f(5, 6));
+  EXPECT_FLOAT_EQ(out.dots[0].radius, 2);
+}
+
+TEST_F(OutlineBuilder, CloseVerticesMergeIntoOne)
+{
+  // Three points within the tolerance collapse into a dot; a polyline whose
+  // middle point is close to the first keeps its two ends.
+  run(out, pointsOf({{0, 0}, {0.5f, 0}, {0.9f, 0.2f}}), none, params);
+  EXPECT_TRUE(out.outlines.empty());
+  EXPECT_EQ(out.dots.size(), 1u);
+
+  std::vector<LineVertexHQ *> list;
+  buildLineVertexListHQ(pointsOf({{0, 0}, {0.5f, 0}, {30, 0}}), none, params, vertexPool(), list);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_FLOAT_EQ(list[0]->length, 30);
+  EXPECT_EQ(list[2], nullptr);
+  releaseLineVertexListHQ(list, vertexPool());
+}
+
+TEST_F(OutlineBuilder, DiskInsideNextDiskEndsStretch)
+{
+  // Half-widths 6 and 2 at 1 pixel apart: the second disk lies inside the
+  // first; each becomes a dot of its own.
+  const float thickness[] = {3.0f, 1.0f};
+  LineValuesHQ values;
+  values.thickness = thickness;
+  values.numThickness = 2;
+  OutlineParamsHQ p = params;
+  p.maxWidth = 30;
+  p.tolerance = 0.1f;
+  run(out, pointsOf({{0, 0}, {1, 0}}), values, p);
+  EXPECT_TRUE(out.outlines.empty());
+  ASSERT_EQ(out.dots.size(), 2u);
+  EXPECT_FLOAT_EQ(out.dots[0].radius, 6);
+  EXPECT_FLOAT_EQ(out.dots[1].radius, 2);
+}
+
+TEST_F(OutlineBuilder, ThicknessSetsWidthsAndZeroCrossingSplits)
+{
+  // Thickness 2 then -2: the width crosses zero half way, where a record of
+  // width 0 is inserted; the invisible half draws nothing.
+  const float thickness[] = {2.0f, -2.0f};
+  LineValuesHQ values;
+  values.thickness = thickness;
+  values.numThickness = 2;
+  OutlineParamsHQ p = params;
+  p.maxWidth = 30;
+  std::vector<LineVertexHQ *> list;
+  buildLineVertexListHQ(pointsOf({{0, 0}, {40, 0}}), values, p, vertexPool(), list);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_FLOAT_EQ(list[0]->halfWidth, 4);
+  EXPECT_NEAR(list[0]->length, 20, 1e-4);
+  EXPECT_FLOAT_EQ(list[1]->halfWidth, 0);
+  EXPECT_NEAR(list[1]->position[0], 20, 1e-4);
+  EXPECT_FLOAT_EQ(list[2]->halfWidth, -4);
+  out.setParams(p);
+  out.walk(list);
+  releaseLineVertexListHQ(list, vertexPool());
+  ASSERT_EQ(out.outlines.size(), 1u);
+  // Start cap around the first vertex, then a point at the zero-width record.
+  EXPECT_TRUE(out.outlines[0][0].arc || out.outlines[0][1].arc);
+
+  // maxWidth limits the width from a thickness list.
+  const float wide[] = {10.0f, 10.0f};
+  values.thickness = wide;
+  buildLineVertexListHQ(pointsOf({{0, 0}, {40, 0}}), values, params, vertexPool(), list);
+  EXPECT_FLOAT_EQ(list[0]->halfWidth, 2);
+  releaseLineVertexListHQ(list, vertexPool());
+}
+
+TEST_F(OutlineBuilder, ShortListsReadOne)
+{
+  // One thickness and one density value for three vertices: the others
+  // read 1 (half-width 2, solid).
+  const float thickness[] = {0.5f};
+  const float density[] = {0.9f};
+  LineValuesHQ values{thickness, 1, density, 1};
+  std::vector<LineVertexHQ *> list;
+  buildLineVertexListHQ(pointsOf({{0, 0}, {20, 0}, {40, 0}}), values, params, vertexPool(), list);
+  ASSERT_EQ(list.size(), 4u);
+  EXPECT_FLOAT_EQ(list[0]->halfWidth, 1);
+  EXPECT_FLOAT_EQ(list[1]->halfWidth, 2);
+  EXPECT_FLOAT_EQ(list[2]->density, 1);
+  releaseLineVertexListHQ(list, vertexPool());
+}
+
+TEST(LinePoints, BreaksAtUndrawablePointsBadIndicesAndMissingEnd)
+{
+  // Coordinate 2 cannot be projected, index 9 is outside the 5 coordinates,
+  // and the list lacks its final -1.
+  const int32_t indices[] = {0, 1, 2, 3, 4, -1, 9, 0, 1};
+  auto project = [](int32_t i, SbVec2f &screen, SbVec3f &position) {
+    screen.setValue(float(i) * 10, 0);
+    position.setValue(float(i) * 10, 0, 0);
+    return i != 2;
+  };
+  int bad = 0;
+  const std::vector<LinePointHQ> points = gatherLinePointsHQ(indices, 9, 5, project, &bad);
+  EXPECT_EQ(bad, 1);
+  std::vector<int> vertex;
+  for (const LinePointHQ &p : points)
+    vertex.push_back(p.vertex);
+  // Vertex numbers keep counting through the breaks, so per-vertex lists
+  // stay aligned.
+  EXPECT_EQ(vertex, (std::vector<int>{0, 1, -1, 3, 4, -1, -1, 6, 7, -1}));
+
+  // Every list ends with a null; the broken polyline gives two stretches.
+  std::vector<LineVertexHQ *> list;
+  buildLineVertexListHQ(points, LineValuesHQ(), defaultParams(), vertexPool(), list);
+  RecordingOutline rec;
+  rec.setParams(defaultParams());
+  rec.walk(list);
+  EXPECT_EQ(list.back(), nullptr);
+  releaseLineVertexListHQ(list, vertexPool());
+  EXPECT_EQ(rec.outlines.size(), 3u);
+  EXPECT_EQ(vertexPool().liveCount(), 0);
+}
+
+TEST(ArcPieces, QuarterTurnsAndThreePixelPieces)
+{
+  // At least one piece per quarter turn, at most 3 pixels of arc per piece.
+  EXPECT_EQ(ContourArcHQ::pieces(kPi, 1), 2);
+  EXPECT_EQ(ContourArcHQ::pieces(kPi / 2, 1), 1);
+  EXPECT_EQ(ContourArcHQ::pieces(kPi, 30), 32);
+  EXPECT_EQ(ContourArcHQ::pieces(0, 5), 0);
+  EXPECT_EQ(ContourArcHQ::pieces(NAN, 5), 0);
+
+  std::vector<VectorPathEntryHQ> path;
+  ContourArcHQ::create(SbVec2f(1, 2), 3, 0, kPi / 2)->outputPath(path);
+  ASSERT_EQ(path.size(), 3u);
+  EXPECT_NEAR(path[0].x, 4, 1e-6);
+  EXPECT_NEAR(path[2].y, 5, 1e-6);
+  EXPECT_EQ(livePieces(), 0);
+}
+
+TEST(AngleInRange, OnePeriodTowardsTheRange)
+{
+  const float p = 2 * kPi;
+  EXPECT_TRUE(OutlineWalkerHQ::angleInRange(0.5f, 0, 1, p));
+  EXPECT_TRUE(OutlineWalkerHQ::angleInRange(0.5f - p, 0, 1, p));
+  EXPECT_TRUE(OutlineWalkerHQ::angleInRange(0.5f + p, 0, 1, p));
+  EXPECT_FALSE(OutlineWalkerHQ::angleInRange(2, 0, 1, p));
+  EXPECT_FALSE(OutlineWalkerHQ::angleInRange(NAN, 0, 1, p));
+}

@@ -1,0 +1,327 @@
+// The HQ output nodes in a traversal: arming, the elements they read, the
+// page they write, and what they do with missing or bad input.
+
+#include "HqLineSource.h"
+
+#include <Lumivar/hq/HqPools.h>
+#include <Lumivar/hq/SoLineOutputHQ.h>
+#include <Lumivar/hq/SoLineOutputPdfHQ.h>
+#include <Lumivar/hq/SoLineOutputTgaHQ.h>
+
+#include <support/PdfTools.h>
+#include <support/Traversal.h>
+
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
+#include <Inventor/nodes/SoSeparator.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+
+using namespace hqtest;
+
+namespace hqtest {
+
+// Records the output calls of the outline builder.
+class RecordingOutputHQ : public SoLineOutputHQ {
+  typedef SoLineOutputHQ inherited;
+  SO_NODE_HEADER(RecordingOutputHQ);
+
+public:
+  static void initClass(void)
+  {
+    if (getClassTypeId() == SoType::badType())
+      SO_NODE_INIT_CLASS(RecordingOutputHQ, SoLineOutputHQ, "SoLineOutputHQ");
+  }
+  RecordingOutputHQ(void) { SO_NODE_CONSTRUCTOR(RecordingOutputHQ); }
+
+  struct Outline {
+    int arcs = 0;
+    int lines = 0;
+    std::vector<SbVec2f> arcCentres;
+    std::vector<float> radii;
+  };
+  std::vector<SbVec2s> pages;
+  int ends = 0;
+  std::vector<Outline> outlines;
+  std::vector<SbVec2f> dots;
+  std::vector<float> dotRadii;
+
+  void outputContours() override
+  {
+    Outline o;
+    for (ContourElementHQ *e = takeOutline(); e;) {
+      if (auto *arc = dynamic_cast<ContourArcHQ *>(e)) {
+        ++o.arcs;
+        o.arcCentres.emplace_back(arc->cx, arc->cy);
+        o.radii.push_back(arc->radius);
+      } else {
+        ++o.lines;
+      }
+      ContourElementHQ *following = e->next;
+      e->release();
+      e = following;
+    }
+    outlines.push_back(o);
+  }
+  void outputDot(const SbVec2f &centre, float radius) override
+  {
+    dots.push_back(centre);
+    dotRadii.push_back(radius);
+  }
+  void beginPage(short w, short h) override { pages.emplace_back(w, h); }
+  void endPage(void) override { ++ends; }
+
+protected:
+  ~RecordingOutputHQ() override {}
+};
+
+SO_NODE_SOURCE(RecordingOutputHQ);
+
+} // namespace hqtest
+
+namespace {
+
+// Camera, HQ line source, output node.
+struct OutputScene {
+  explicit OutputScene(SoLineOutputHQ *node, lvtest::CameraKind kind = lvtest::CameraKind::Orthographic)
+      : scene(kind), output(node)
+  {
+    source = scene.add(new HqLineSource);
+    source->settings = defaultSettings();
+    scene.add(output);
+  }
+  // An 800 x 600 window: one world unit is 300 pixels (orthographic).
+  void apply(short w = 800, short h = 600) { scene.apply(lvtest::region(w, h, 0, 0, w, h)); }
+
+  lvtest::Scene scene;
+  HqLineSource *source;
+  SoLineOutputHQ *output;
+};
+
+class SoLineOutputHQTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    initHqTests();
+    RecordingOutputHQ::initClass();
+  }
+  void TearDown() override
+  {
+    EXPECT_EQ(SoLineOutputHQ::pool.liveCount(), 0);
+    EXPECT_EQ(ContourLineHQ::pool.liveCount() + ContourArcHQ::pool.liveCount(), 0);
+  }
+};
+
+} // namespace
+
+TEST_F(SoLineOutputHQTest, RegisteredBesideTheLineModifiers)
+{
+  const SoType base = SoType::fromName("SoLineOutputHQ");
+  ASSERT_FALSE(base.isBad());
+  EXPECT_FALSE(base.canCreateInstance());
+  EXPECT_EQ(base.getParent(), SoNode::getClassTypeId());
+  for (const char *name : {"SoLineOutputPdfHQ", "SoLineOutputTgaHQ"}) {
+    const SoType type = SoType::fromName(name);
+    ASSERT_FALSE(type.isBad()) << name;
+    EXPECT_TRUE(type.canCreateInstance()) << name;
+    EXPECT_EQ(type.getParent(), SoNode::getClassTypeId()) << name;
+  }
+  // A scene file names both writers.
+  const char text[] = "#Inventor V2.1 ascii\nSeparator { SoLineOutputPdfHQ {} SoLineOutputTgaHQ {} }\n";
+  SoInput in;
+  in.setBuffer(text, sizeof text - 1);
+  SoSeparator *root = SoDB::readAll(&in);
+  ASSERT_NE(root, nullptr);
+  root->ref();
+  EXPECT_EQ(root->getNumChildren(), 2);
+  root->unref();
+}
+
+TEST_F(SoLineOutputHQTest, ArmedOutputWritesOnePageOnce)
+{
+  auto *rec = new RecordingOutputHQ;
+  OutputScene s(rec);
+  s.source->coords = {{-0.5f, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
+  s.source->indices = {0, 1, -1, 2, -1};
+
+  s.apply(); // not armed: nothing
+  EXPECT_TRUE(rec->pages.empty());
+
+  rec->write("out.any");
+  EXPECT_TRUE(rec->isWritePending());
+  EXPECT_EQ(rec->filePath.getValue(), "out.any");
+  testing::internal::CaptureStdout();
+  s.apply();
+  const std::string trace = testing::internal::GetCapturedStdout();
+  EXPECT_NE(trace.find("+SoLineOutputHQ\n"), std::string::npos);
+  EXPECT_NE(trace.find("-SoLineOutputHQ: "), std::string::npos);
+  EXPECT_FALSE(rec->isWritePending());
+  ASSERT_EQ(rec->pages.size(), 1u);
+  EXPECT_EQ(rec->pages[0], SbVec2s(800, 600));
+  EXPECT_EQ(rec->ends, 1);
+  // A straight run: one capsule (two caps) around (-150, 0) and (150, 0);
+  // the single vertex: one dot at (0, 150).
+  ASSERT_EQ(rec->outlines.size(), 1u);
+  EXPECT_EQ(rec->outlines[0].arcs, 2);
+  EXPECT_EQ(rec->outlines[0].lines, 0);
+  EXPECT_NEAR(rec->outlines[0].arcCentres[0][0], -150, 1e-3);
+  EXPECT_NEAR(rec->outlines[0].arcCentres[1][0], 150, 1e-3);
+  EXPECT_FLOAT_EQ(rec->outlines[0].radii[0], 2);
+  ASSERT_EQ(rec->dots.size(), 1u);
+  EXPECT_NEAR(rec->dots[0][1], 150, 1e-3);
+
+  s.apply(); // one-shot
+  EXPECT_EQ(rec->pages.size(), 1u);
+}
+
+TEST_F(SoLineOutputHQTest, ReadsThicknessAndDensityLists)
+{
+  auto *rec = new RecordingOutputHQ;
+  OutputScene s(rec);
+  s.source->settings->maxWidth = 30;
+  s.source->coords = {{-0.5f, 0, 0}, {0, 0, 0}, {0, 0.5f, 0}};
+  s.source->indices = {0, 1, 2, -1};
+  s.source->thickness = {2, 2, 2};
+  s.source->density = {1, 1, 0.5f};
+  rec->write("x");
+  s.apply();
+  // Half-width 4 from the thickness list; the bend at (0, 0) is joined with
+  // an arc; the density falls below pi/4 on the second leg, where dots of
+  // the same radius start one gap (8 px) after the solid part ends.
+  ASSERT_EQ(rec->outlines.size(), 1u);
+  const RecordingOutputHQ::Outline &o = rec->outlines[0];
+  EXPECT_EQ(o.arcs, 3);
+  EXPECT_FLOAT_EQ(o.radii[0], 4);
+  EXPECT_NEAR(o.arcCentres[1][0], 0, 1e-3);
+  const float crossing = 150 * (1 - 3.14159265f / 4) / 0.5f;
+  EXPECT_NEAR(o.arcCentres[2][1], crossing, 1e-2);
+  ASSERT_GE(rec->dots.size(), 3u);
+  EXPECT_NEAR(rec->dots[0][1], crossing + 8, 1e-2);
+  EXPECT_FLOAT_EQ(rec->dotRadii[0], 4);
+  for (const SbVec2f &d : rec->dots) {
+    EXPECT_NEAR(d[0], 0, 1e-3);
+    EXPECT_LE(d[1], 150 + 1e-3);
+  }
+}
+
+TEST_F(SoLineOutputHQTest, MissingInputKeepsTheRequestWithOneLine)
+{
+  struct Case {
+    const char *what;
+    bool settings;
+    std::vector<int32_t> indices;
+    short w, h;
+    const char *line;
+  } cases[] = {
+      {"no settings", false, {0, 1, -1}, 800, 600, "SoLineOutputHQ: no HQ line settings"},
+      {"empty line set", true, {}, 800, 600, "SoLineOutputHQ: no lines to write"},
+      {"one index", true, {0}, 800, 600, "SoLineOutputHQ: no lines to write"},
+      {"empty window", true, {0, 1, -1}, 0, 0, "SoLineOutputHQ: the window is 0 x 0 pixels"},
+  };
+  for (const Case &c : cases) {
+    auto *rec = new RecordingOutputHQ;
+    OutputScene s(rec);
+    s.source->coords = {{0, 0, 0}, {0.5f, 0, 0}};
+    s.source->indices = c.indices;
+    if (!c.settings)
+      s.source->settings.reset();
+    rec->write("x");
+    testing::internal::CaptureStdout();
+    s.apply(c.w, c.h);
+    s.apply(c.w, c.h);
+    const std::string out = testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(rec->pages.empty()) << c.what;
+    EXPECT_TRUE(rec->isWritePending()) << c.what;
+    const size_t at = out.find(c.line);
+    EXPECT_NE(at, std::string::npos) << c.what << ": " << out;
+    EXPECT_EQ(out.find(c.line, at + 1), std::string::npos) << c.what << ": said twice";
+
+    // Once the input is there, the request is served.
+    s.source->settings = defaultSettings();
+    s.source->indices = {0, 1, -1};
+    testing::internal::CaptureStdout();
+    s.apply();
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(rec->pages.size(), 1u) << c.what;
+  }
+}
+
+TEST_F(SoLineOutputHQTest, PolylinesBreakBehindTheEyeAndAtBadIndices)
+{
+  auto *rec = new RecordingOutputHQ;
+  OutputScene s(rec, lvtest::CameraKind::Perspective);
+  // The camera sits at z = 5: the third point lies behind it, index 7 is
+  // outside the coordinates, and the list lacks its final -1.
+  s.source->coords = {{-0.5f, 0, 0}, {0.5f, 0, 0}, {0, 0, 8}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+  s.source->indices = {0, 1, 2, 3, 4, -1, 7, 0, 3};
+  rec->write("x");
+  testing::internal::CaptureStdout();
+  s.apply();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("SoLineOutputHQ: 1 line indices outside the 5 coordinates are left out"),
+            std::string::npos)
+      << out;
+  // 0-1 | 3-4 | 0-3: three straight stretches, no piece through the eye.
+  ASSERT_EQ(rec->outlines.size(), 3u);
+  for (const auto &o : rec->outlines) {
+    EXPECT_EQ(o.arcs, 2);
+    for (const SbVec2f &c : o.arcCentres)
+      EXPECT_LT(std::fabs(c[0]) + std::fabs(c[1]), 1000);
+  }
+}
+
+TEST_F(SoLineOutputHQTest, WritersWriteTheirFiles)
+{
+  lvtest::TempDir dir;
+  auto *tga = new SoLineOutputTgaHQ;
+  auto *pdf = new SoLineOutputPdfHQ;
+  OutputScene s(tga);
+  s.scene.add(pdf);
+  s.source->coords = {{-0.5f, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
+  s.source->indices = {0, 1, -1, 2, -1};
+  tga->write(dir.file("lines.tga").c_str());
+  pdf->write(dir.file("lines.pdf").c_str());
+  testing::internal::CaptureStdout();
+  s.apply(200, 100);
+  testing::internal::GetCapturedStdout();
+
+  const std::string bytes = lvtest::readFile(dir.file("lines.tga"));
+  ASSERT_EQ(bytes.size(), 18u + 200 * 100);
+  EXPECT_EQ(bytes[12], char(200));
+  EXPECT_EQ(bytes[14], char(100));
+  auto pixel = [&](int x, int y) { return static_cast<unsigned char>(bytes[18 + size_t(y) * 200 + size_t(x)]); };
+  // One world unit is 50 pixels: the line runs along row 50 from column 75
+  // to 125; the dot sits at (100, 25).
+  EXPECT_EQ(pixel(100, 50), 0);
+  EXPECT_EQ(pixel(78, 50), 0);
+  EXPECT_EQ(pixel(100, 25), 0);
+  EXPECT_EQ(pixel(100, 40), 255);
+  EXPECT_EQ(pixel(20, 80), 255);
+
+  if (lvtest::haveTool("qpdf") && lvtest::haveTool("pdfinfo")) {
+    EXPECT_EQ(lvtest::qpdfCheck(dir.file("lines.pdf")).exitCode, 0);
+    EXPECT_EQ(lvtest::pdfInfo(dir.file("lines.pdf"))["Page size"], "842 x 421 pts");
+  }
+}
+
+TEST_F(SoLineOutputHQTest, UnwritablePathsLeaveNoFile)
+{
+  lvtest::TempDir dir;
+  auto *tga = new SoLineOutputTgaHQ;
+  auto *pdf = new SoLineOutputPdfHQ;
+  OutputScene s(tga);
+  s.scene.add(pdf);
+  s.source->coords = {{-0.5f, 0, 0}, {0.5f, 0, 0}};
+  s.source->indices = {0, 1, -1};
+  tga->write(dir.file("no/lines.tga").c_str());
+  pdf->write(dir.file("no/lines.pdf").c_str());
+  testing::internal::CaptureStdout();
+  s.apply();
+  const std::string out = testing::internal::GetCapturedStdout();
+  EXPECT_NE(out.find("couldn't write TGA!\n"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
+  EXPECT_FALSE(tga->isWritePending());
+}
