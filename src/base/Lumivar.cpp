@@ -27,9 +27,12 @@
 #include <Lumivar/effects/SoRegisterCombinersElement.h>
 #include <Lumivar/hq/SoCurvatureElementHQ.h>
 #include <Lumivar/hq/SoFlowFieldElementHQ.h>
+#include <Lumivar/hq/SoFlowFieldHQ.h>
 #include <Lumivar/hq/SoGenerateCurvatureHQ.h>
+#include <Lumivar/hq/SoGenerateFlowFieldHQ.h>
 #include <Lumivar/hq/SoGenerateHeModelHQ.h>
 #include <Lumivar/hq/SoHeModelElementHQ.h>
+#include <Lumivar/hq/SoLineDensifierHQ.h>
 #include <Lumivar/hq/SoLineDensityElementHQ.h>
 #include <Lumivar/hq/SoLineEraser.h>
 #include <Lumivar/hq/SoLineManager.h>
@@ -42,6 +45,7 @@
 #include <Lumivar/hq/SoLineSettingsHQ.h>
 #include <Lumivar/hq/SoLineShapeHQ.h>
 #include <Lumivar/hq/SoLineTaperElementHQ.h>
+#include <Lumivar/hq/SoLineThickenerHQ.h>
 #include <Lumivar/hq/SoLineThicknessElement.h>
 #include <Lumivar/hq/SoLineTriangleElementHQ.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
@@ -133,10 +137,10 @@ void Lumivar::init()
   initOnce<lmv::SoNvGLVertexProgramElement>(); // 38
   initOnce<lmv::SoNvShader>(); // 39
   initOnce<lmv::SoNvVertexProgramNode>(); // 40
-  // 41 SoGenerateFlowFieldHQ
+  initOnce<SoGenerateFlowFieldHQ>(); // 41
   initOnce<SoGenerateHeModelHQ>(); // 42
   initOnce<SoGenerateCurvatureHQ>(); // 43
-  // 44 SoFlowFieldHQ
+  initOnce<SoFlowFieldHQ>(); // 44
   // 45 SoStreamlinerHQ
   initOnce<SoDisplayStrokes>(); // 46
   initOnce<SoLineColor>(); // 47
@@ -156,8 +160,8 @@ void Lumivar::init()
   initOnce<SoLineEraser>(); // 61
   initOnce<SoLineManager>(); // 62
   initOnce<SoLineParameterization>(); // 63
-  // 64 SoLineDensifierHQ
-  // 65 SoLineThickenerHQ
+  initOnce<SoLineDensifierHQ>(); // 64
+  initOnce<SoLineThickenerHQ>(); // 65
   initOnce<SoLineOutputHQ>(); // 66
   initOnce<SoLineOutputPdfHQ>(); // 67
   initOnce<SoLineOutputTgaHQ>(); // 68
