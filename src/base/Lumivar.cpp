@@ -15,6 +15,16 @@
 #include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
 #include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
 #include <Lumivar/edges/SoGenerateSilhouette.h>
+#include <Lumivar/effects/SoAlphaScreenShape.h>
+#include <Lumivar/effects/SoCartoonShader.h>
+#include <Lumivar/effects/SoEdgeEmphasize.h>
+#include <Lumivar/effects/SoGenerateIlluminatedGeometry.h>
+#include <Lumivar/effects/SoIlluminatedGeometryElement.h>
+#include <Lumivar/effects/SoNvGLVertexProgramElement.h>
+#include <Lumivar/effects/SoNvShader.h>
+#include <Lumivar/effects/SoNvVertexProgramNode.h>
+#include <Lumivar/effects/SoOutline.h>
+#include <Lumivar/effects/SoRegisterCombinersElement.h>
 #include <Lumivar/hq/SoCurvatureElementHQ.h>
 #include <Lumivar/hq/SoFlowFieldElementHQ.h>
 #include <Lumivar/hq/SoGenerateCurvatureHQ.h>
@@ -84,7 +94,7 @@ void Lumivar::init()
   // The registration order. Rows whose classes are not in the library yet
   // are kept as comments so that each lands in its place.
   initOnce<SoWingedEdgeElement>(); // 1
-  // 2 SoIlluminatedGeometryElement
+  initOnce<SoIlluminatedGeometryElement>(); // 2
   initOnce<SoCurvatureElementHQ>(); // 3
   initOnce<SoFlowFieldElementHQ>(); // 4
   initOnce<SoHeModelElementHQ>(); // 5
@@ -99,7 +109,7 @@ void Lumivar::init()
   initOnce<SoLineTriangleElementHQ>(); // 14
   initOnce<SoLineTaperElementHQ>(); // 15
   initOnce<SoLvRenderAction>(); // 16
-  // 17 lmv::SoEdgeEmphasize
+  initOnce<lmv::SoEdgeEmphasize>(); // 17
   initOnce<SoGenerateSilhouette>(); // 18
   initOnce<SoGenerateEdges>(); // 19
   initOnce<SoGenerateEdgesSilhouette>(); // 20
@@ -115,14 +125,14 @@ void Lumivar::init()
   initOnce<SoLvCube>(); // 30
   initOnce<SoLvIndexedTriangleStripSet>(); // 31
   initOnce<SoLvLineStyle>(); // 32
-  // 33 lmv::SoOutline
-  // 34 SoAlphaScreenShape
-  // 35 SoCartoonShader
-  // 36 SoGenerateIlluminatedGeometry
-  // 37 SoRegisterCombinersElement
-  // 38 lmv::SoNvGLVertexProgramElement
-  // 39 lmv::SoNvShader
-  // 40 lmv::SoNvVertexProgramNode
+  initOnce<lmv::SoOutline>(); // 33
+  initOnce<SoAlphaScreenShape>(); // 34
+  initOnce<SoCartoonShader>(); // 35
+  initOnce<SoGenerateIlluminatedGeometry>(); // 36
+  initOnce<SoRegisterCombinersElement>(); // 37
+  initOnce<lmv::SoNvGLVertexProgramElement>(); // 38
+  initOnce<lmv::SoNvShader>(); // 39
+  initOnce<lmv::SoNvVertexProgramNode>(); // 40
   // 41 SoGenerateFlowFieldHQ
   initOnce<SoGenerateHeModelHQ>(); // 42
   initOnce<SoGenerateCurvatureHQ>(); // 43

@@ -72,12 +72,17 @@ const NodeClass kNodeClasses[] = {
     {"SoLineTextureCoordinateGenerator", true}, {"SoLinePurifier", true},
     {"SoLineConcatenator", true}, {"SoLineHiddenLineRemover", true},
     {"SoLineOutput", true}, {"SoLineParameterization", true},
+    {"SoEdgeEmphasize", true}, {"SoOutline", true},
+    {"SoAlphaScreenShape", true}, {"SoCartoonShader", true},
+    {"SoGenerateIlluminatedGeometry", true}, {"SoNvShader", true},
+    {"SoNvVertexProgramNode", true},
 };
 
 const char *const kElementClasses[] = {
     "SoWingedEdgeElement", "SoLineCoordinateIndexElement", "SoStrokeElement",
     "SoOrientedCoordinateElement", "SoLineTextureCoordinateElement",
     "SoWingedEdgeListElement", "SoLineParameterizationElement",
+    "SoIlluminatedGeometryElement", "SoRegisterCombinersElement", "SoNvGLVertexProgramElement",
 };
 
 } // namespace

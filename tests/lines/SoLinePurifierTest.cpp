@@ -2,6 +2,7 @@
 
 #include "SoLinePipelineTesting.h"
 
+#include <Lumivar/lines/SoLineConcatenator.h>
 #include <Lumivar/lines/SoLinePurifier.h>
 #include <Lumivar/stroke/SoGSPriority.h>
 
@@ -29,6 +30,13 @@ std::vector<SbVec3f> vee(float degrees)
 {
   const float a = float(degrees * M_PI / 180.0);
   return pixelPoints({{50, 0}, {0, 0}, {50 * std::cos(a), 50 * std::sin(a)}});
+}
+
+// A zig-zag strip (b and c merge) and a straight strip with a short segment
+// between 60 and 62.
+std::vector<SbVec3f> mergeThenStraight()
+{
+  return pixelPoints({{0, 0}, {4, 0}, {1, 0.5f}, {5, 1}, {50, 0}, {60, 0}, {62, 0}, {80, 0}});
 }
 
 struct Case {
@@ -133,6 +141,11 @@ TEST(SoLinePurifier, ZigZags)
        {0, 1, 2, 3, -1}, {}},
       {"turns wider than the threshold are shape", m, 20, zigZag, {0, 1, 2, 3, -1},
        {0, 0, 0, 0, -1}, {0, 1, 2, 3, -1}, {}},
+      // Two vertices dropped, one inserted: the priorities stay with their
+      // entries, the second strip's included.
+      {"priorities stay aligned after a merge", m, -1, mergeThenStraight(),
+       {0, 1, 2, 3, -1, 4, 5, 6, 7, -1}, {1, 0, 0, 1, -1, 1, 0, 0, 1, -1},
+       {0, 8, 3, -1, 4, 5, 6, 7, -1}, {1, 0, 1, -1, 1, 0, 0, 1, -1}},
   };
   for (const Case &c : cases)
     run(c);
@@ -144,6 +157,25 @@ TEST(SoLinePurifier, ZigZags)
   pipeline.apply();
   ASSERT_EQ(stroke->coords.getNum(), 6);
   EXPECT_EQ(stroke->coords[5], (zigZag[1] + zigZag[2]) * 0.5f);
+}
+
+// The chain of the demo's textured pipeline: concatenation marks the strip
+// ends, the zig-zag pass merges a pair, and the short-segment pass after it
+// sees every vertex with its own priority: 6 (priority 0) goes, the strip
+// ends stay.
+TEST(SoLinePurifier, ChainAfterConcatenationKeepsPrioritiesAligned)
+{
+  auto stroke = lvtest::makeStroke(mergeThenStraight(), {0, 1, 2, 3, -1, 4, 5, 6, 7, -1});
+  SoLinePurifier *zigZags = purifier(SoLinePurifier::ELIMINATE_ZIG_ZAGS);
+  Pipeline first(stroke.get(), {new SoLineConcatenator, zigZags});
+  first.apply();
+  EXPECT_EQ(readList(*stroke), (Ints{0, 8, 3, -1, 4, 5, 6, 7, -1}));
+  EXPECT_EQ(values<SoGSPriority>(*stroke), (Ints{1, 0, 1, -1, 1, 0, 0, 1, -1}));
+
+  Pipeline second(stroke.get(), {purifier(SoLinePurifier::ELIMINATE_SHORT_SEGMENTS, 5)});
+  second.apply();
+  EXPECT_EQ(readList(*stroke), (Ints{0, 3, -1, 4, 5, 7, -1}));
+  EXPECT_EQ(values<SoGSPriority>(*stroke), (Ints{1, 1, -1, 1, 0, 1, -1}));
 }
 
 // A negative threshold takes the method's default once and keeps it, also

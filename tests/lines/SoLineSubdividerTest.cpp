@@ -5,8 +5,15 @@
 
 #include <Lumivar/lines/SoLineSubdivider.h>
 #include <Lumivar/stroke/SoGSDashed.h>
+#include <Lumivar/stroke/SoGSPriority.h>
+#include <Lumivar/stroke/SoGSThickness.h>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <iostream>
+#include <memory>
 
 namespace {
 
@@ -106,6 +113,95 @@ TEST(SoLineSubdivider, HugeProjectedLengthsAreBounded)
   pipeline.apply();
   EXPECT_GT(stroke->coords.getNum(), 2);
   EXPECT_LE(stroke->coords.getNum(), 10002);
+}
+
+} // namespace
+
+namespace {
+
+// A stroke of `segments` segments of `length` pixel-space units along x
+// (one polyline), with a priority and (when asked) a thickness attribute
+// that must follow the insertions.
+std::unique_ptr<SoStroke> longStroke(int32_t segments, float length, bool thick = true)
+{
+  std::vector<SbVec3f> points;
+  Ints indices;
+  for (int32_t i = 0; i <= segments; ++i) {
+    points.emplace_back(-0.9f + float(i) * length / kWindow, 0.0f, 0.0f);
+    indices.push_back(i);
+  }
+  indices.push_back(-1);
+  auto stroke = lvtest::makeStroke(points, indices);
+  Ints priorities(indices.size(), 0);
+  priorities.front() = priorities[indices.size() - 2] = 1;
+  priorities.back() = -1;
+  lvtest::attach<SoGSPriority>(*stroke, priorities);
+  if (thick) {
+    Floats thickness(indices.size(), 2.0f);
+    thickness.back() = -1.0f;
+    lvtest::attach<SoGSThickness>(*stroke, thickness);
+  }
+  return stroke;
+}
+
+// A tiny piece length on many segments: the new vertices of one pass are
+// bounded in total (each segment keeps its share), with one console line,
+// also with the largest dash period.
+TEST(SoLineSubdivider, TotalNewVerticesPerPassAreBounded)
+{
+  auto stroke = longStroke(300, 0.5f, false);
+  Pipeline pipeline(stroke.get(), {subdivider(1e-30f, 2147483647)});
+  testing::internal::CaptureStdout();
+  pipeline.apply(kWindow);
+  const std::string console = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(console,
+            "SoLineSubdivider: 2999700 new vertices requested, cut down to at most 1000000 "
+            "(subdivideLength 1e-30)\n");
+  const int32_t inserted = stroke->coords.getNum() - 301;
+  EXPECT_GT(inserted, 900000);
+  EXPECT_LE(inserted, 1000000);
+  const Ints list = readList(*stroke);
+  ASSERT_EQ(int32_t(list.size()), 301 + inserted + 1);
+  // Every segment is cut alike: the original vertices stand evenly spaced.
+  const int32_t step = (int32_t(list.size()) - 2) / 300;
+  for (int32_t i = 0; i <= 300; ++i)
+    EXPECT_EQ(list[size_t(i * step)], i) << "vertex " << i;
+  const Ints dashes = values<SoGSDashed>(*stroke);
+  ASSERT_EQ(dashes.size(), list.size());
+  EXPECT_EQ(dashes[123456], 123456);  // the period is never reached
+  EXPECT_EQ(values<SoGSPriority>(*stroke).size(), list.size());
+}
+
+// Seconds of the best of three passes inserting about `inserted` vertices.
+double passSeconds(int32_t inserted)
+{
+  double best = 1e9;
+  for (int round = 0; round < 3; ++round) {
+    auto stroke = longStroke(inserted / 100, 0.2f);
+    Pipeline pipeline(stroke.get(), {subdivider(0.002f, 2)});
+    const auto start = std::chrono::steady_clock::now();
+    pipeline.apply(kWindow);
+    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
+                              .count());
+    EXPECT_GT(stroke->coords.getNum(), inserted * 9 / 10);
+    const Ints priorities = values<SoGSPriority>(*stroke);
+    EXPECT_EQ(priorities.size(), readList(*stroke).size());
+    EXPECT_EQ(priorities.front(), 1);
+    EXPECT_EQ(priorities[priorities.size() - 2], 1);
+  }
+  return best;
+}
+
+// A pass costs time linear in what it writes: four times the insertions
+// take about four times as long (a quadratic pass took sixteen times, and
+// seconds for 100k vertices).
+TEST(SoLineSubdivider, PassTimeIsLinearInItsOutput)
+{
+  const double small = passSeconds(25000);
+  const double large = passSeconds(100000);
+  std::cout << "25k insertions " << small << " s, 100k " << large << " s" << std::endl;
+  EXPECT_LT(large, 2.0);
+  EXPECT_LT(large, 9.0 * std::max(small, 0.002));
 }
 
 } // namespace

@@ -292,27 +292,32 @@ TEST(Attribute, ObjectIDCountsIdChanges)
 }
 
 // Filters. The expected entries are (coordinate index, source, priority);
-// the priority is checked where addIndex defines it (an entry without
-// source, or an explicit priority); kept entries keep their old slot.
-void expectWrites(const SoStroke &stroke, const SoGSPriority *priority,
+// every priority value is checked against the written list.
+// Priority of read position p in strokeForFilter: 0 and 1 alternating, so
+// that a value shifted by one position shows.
+int32_t inputPriority(const Ints &values, int32_t p)
+{
+  return values[size_t(p)] == -1 ? -1 : p % 2;
+}
+
+// The list and index map are the expected writes, and the priorities are
+// aligned with them: a given priority, else the source's, else 0 for an
+// inserted vertex and -1 for a separator without source.
+void expectWrites(const SoStroke &stroke, const SoGSPriority *priority, const Ints &values,
                   const std::vector<Write> &expected, const std::string &label)
 {
-  Ints indices, sources;
+  Ints indices, sources, priorities;
   for (const Write &w : expected) {
     indices.push_back(w.index);
     sources.push_back(w.source);
+    if (w.source == -1)
+      priorities.push_back(w.index == -1 ? -1 : (w.priority == -2 ? 0 : w.priority));
+    else
+      priorities.push_back(w.priority != -2 ? w.priority : inputPriority(values, w.source));
   }
   EXPECT_EQ(toVector(stroke.readList()), indices) << label;
   EXPECT_EQ(toVector(stroke.indexMap), sources) << label;
-  for (size_t k = 0; k < expected.size() && k < size_t(priority->values.getNum()); ++k) {
-    const Write &w = expected[k];
-    int32_t defined = w.priority;
-    if (w.source == -1)
-      defined = w.index == -1 ? -1 : (w.priority == -2 ? 0 : w.priority);
-    if (defined != -2) {
-      EXPECT_EQ(priority->values[k], defined) << label << " at " << k;
-    }
-  }
+  EXPECT_EQ(toVector(priority->values), priorities) << label;
 }
 
 // A stroke with one coordinate per position (separators excepted), a
@@ -324,7 +329,7 @@ std::unique_ptr<SoStroke> strokeForFilter(const Ints &values, A *&attribute, SoG
   int32_t next = 0;
   for (int32_t v : values) {
     indices.push_back(v == -1 ? -1 : next++);
-    priorities.push_back(v == -1 ? -1 : 0);
+    priorities.push_back(inputPriority(values, int32_t(priorities.size())));
   }
   auto stroke = strokeOver(indices);
   priority = lvtest::attach<SoGSPriority>(*stroke, priorities);
@@ -356,6 +361,10 @@ TEST(Attribute, VisibilityFilter)
       {G::EQUAL, 1, {1, 0, 1, 1, 0, 1, -1, 1, 1, -1},
        {{0, 0, -2}, {1, 1, 1}, {-1, -1, -2}, {2, 2, -2}, {3, 3, -2}, {4, 4, 1}, {-1, -1, -2},
         {5, 5, -2}, {-1, 6, -2}, {6, 7, -2}, {7, 8, -2}, {-1, 9, -2}}},
+      // A hidden vertex dropped before the run: the priorities do not shift.
+      {G::EQUAL, 1, {0, 1, 1, 0, -1, 1, 0, -1},
+       {{1, 1, -2}, {2, 2, -2}, {3, 3, 1}, {-1, -1, -2}, {-1, 4, -2}, {4, 5, -2}, {5, 6, 1},
+        {-1, -1, -2}, {-1, 7, -2}}},
       // A single kept vertex at the end is dropped; its separator stays.
       {G::EQUAL, 1, {0, 0, 1, -1}, {{-1, 3, -2}}},
       {G::EQUAL, 1, {0, 0, -1}, {}},
@@ -367,7 +376,7 @@ TEST(Attribute, VisibilityFilter)
     visibility->filterStroke(stroke.get(), c.operation, c.value);
     const std::string label = "operation " + std::to_string(c.operation) + " value " +
                               std::to_string(c.value) + " on " + testing::PrintToString(c.values);
-    expectWrites(*stroke, priority, c.expected, label);
+    expectWrites(*stroke, priority, c.values, c.expected, label);
   }
 }
 
@@ -404,7 +413,7 @@ TEST(Attribute, DashFilter)
     SoGSPriority *priority = nullptr;
     auto stroke = strokeForFilter(c.values, dashed, priority);
     dashed->filterStroke(stroke.get(), c.operation, c.value);
-    expectWrites(*stroke, priority, c.expected,
+    expectWrites(*stroke, priority, c.values, c.expected,
                  "value " + std::to_string(c.value) + " on " + testing::PrintToString(c.values));
   }
 }
@@ -421,12 +430,12 @@ TEST(Attribute, EdgeAndObjectIdFilters)
     SoGSPriority *priority = nullptr;
     auto byKind = strokeForFilter(c.values, kinds, priority);
     kinds->filterStroke(byKind.get(), c.operation, c.value);
-    expectWrites(*byKind, priority, c.expected, "edge kind " + std::to_string(c.value));
+    expectWrites(*byKind, priority, c.values, c.expected, "edge kind " + std::to_string(c.value));
 
     SoGSObjectID *ids = nullptr;
     auto byObject = strokeForFilter(c.values, ids, priority);
     ids->filterStroke(byObject.get(), c.operation, c.value);
-    expectWrites(*byObject, priority, c.expected, "object id " + std::to_string(c.value));
+    expectWrites(*byObject, priority, c.values, c.expected, "object id " + std::to_string(c.value));
   }
 }
 

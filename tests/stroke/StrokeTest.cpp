@@ -150,47 +150,54 @@ TEST(Stroke, InsertionWithoutPriorityAttributeTouchesOnlyTheLists)
   EXPECT_EQ(stroke->getPriority(0), -2);
 }
 
-// addIndex keeps the priority values in place: an entry without source, or
-// a source written twice in a row with a priority, inserts a slot and so
-// shifts the old values along with their entries; a priority given for a
-// kept entry overwrites its slot. The remap that follows leaves them alone.
-TEST(Stroke, AddIndexKeepsPrioritiesInStep)
+// The priority given to addIndex is recorded per written entry; during the
+// pass the attribute keeps the read list's values, and the remap after the
+// pass rebuilds them for the written list: a given priority wins, an entry
+// without one keeps its source's value, an inserted vertex gets 0 and a
+// separator without source -1. Dropped vertices (1 and 5 here) do not shift
+// anything.
+TEST(Stroke, PrioritiesFollowThePassAndGivenOnesWin)
 {
-  auto stroke = lvtest::makeStroke(onXAxis(5), {0, 1, 2, 3, -1});
-  SoGSPriority *priority = lvtest::attach<SoGSPriority>(*stroke, Ints{1, 0, 0, 1, -1});
+  auto stroke = lvtest::makeStroke(onXAxis(7), {0, 1, 2, 3, -1, 5, 6, -1});
+  SoGSPriority *priority =
+      lvtest::attach<SoGSPriority>(*stroke, Ints{1, 0, 0, 1, -1, 1, 1, -1});
+  const Ints before = toVector(priority->values);
   stroke->swapIndexLists();
   const struct {
-    int32_t index, source, priority;
-    Ints values;
+    int32_t index, source, priority, expected;
   } steps[] = {
-      {0, 0, -2, {1, 0, 0, 1, -1}},         // kept, no priority: untouched
-      {4, -1, -2, {1, 0, 0, 0, 1, -1}},     // inserted vertex: slot with 0
-      {1, 1, 1, {1, 0, 1, 0, 1, -1}},       // kept with priority 1: overwritten
-      {2, 2, -2, {1, 0, 1, 0, 1, -1}},      // old value of position 2 in place
-      {2, 2, 1, {1, 0, 1, 0, 1, 1, -1}},    // same source again: slot with 1
-      {3, 3, -2, {1, 0, 1, 0, 1, 1, -1}},   // old value of position 3 in place
-      {-1, -1, -2, {1, 0, 1, 0, 1, 1, -1, -1}},  // separator without source: -1
-      {-1, 4, -2, {1, 0, 1, 0, 1, 1, -1, -1}},
+      {0, 0, -2, 1},     // kept, no priority: its source's value
+      {4, -1, -2, 0},    // inserted vertex (1 dropped): 0
+      {2, 2, 1, 1},      // kept with priority 1
+      {2, 2, -2, 0},     // same source again without priority: its value
+      {3, 3, -2, 1},     // kept
+      {-1, -1, -2, -1},  // separator without source
+      {3, 3, 0, 0},      // kept with priority 0
+      {4, -1, 1, 1},     // inserted with priority 1
+      {-1, 4, -2, -1},   // separator with source
+      {6, 6, -2, 1},     // 5 dropped: 6 keeps its own value
+      {-1, 7, -2, -1},
   };
+  Ints expected;
   for (const auto &step : steps) {
     stroke->addIndex(step.index, step.source, step.priority);
-    EXPECT_EQ(toVector(priority->values), step.values) << "after entry " << step.index;
+    expected.push_back(step.expected);
+    EXPECT_EQ(toVector(priority->values), before) << "during the pass";
   }
   EXPECT_TRUE(stroke->priorityActive);
   EXPECT_EQ(stroke->priority, priority);
   stroke->finishPass();
   stroke->updateAttributes();
   EXPECT_TRUE(priority->valid);
-  EXPECT_EQ(toVector(priority->values), (Ints{1, 0, 1, 0, 1, 1, -1, -1}));
-  const Ints expected{1, 0, 1, 0, 1, 1, -1, -1};
-  for (int32_t p = 0; p < 8; ++p)
+  EXPECT_EQ(toVector(priority->values), expected);
+  for (int32_t p = 0; p < int32_t(expected.size()); ++p)
     EXPECT_EQ(stroke->getPriority(p), expected[p]);
 }
 
-// A priority attribute holding fewer values than the write position grows
-// (with 0) before the slot is inserted, so the inserted value lands at the
-// written position.
-TEST(Stroke, AddIndexGrowsAShortPriorityField)
+// A priority attribute holding fewer values than the read list: sources it
+// has no value for count as 0 (vertices) and -1 (separators); given
+// priorities land at their written positions.
+TEST(Stroke, ShortPriorityFieldFollowsThePass)
 {
   auto stroke = lvtest::makeStroke(onXAxis(4), {0, 1, 2, -1});
   // One value only, with stale ones behind the end of the field.
@@ -201,8 +208,9 @@ TEST(Stroke, AddIndexGrowsAShortPriorityField)
   stroke->addIndex(1, 1, -2);
   stroke->addIndex(2, 2, -2);
   stroke->addIndex(3, -1, 7);
-  EXPECT_EQ(toVector(priority->values), (Ints{1, 0, 0, 7}));
   stroke->addIndex(-1, 3, 4);
+  stroke->finishPass();
+  stroke->updateAttributes();
   EXPECT_EQ(toVector(priority->values), (Ints{1, 0, 0, 7, 4}));
 }
 

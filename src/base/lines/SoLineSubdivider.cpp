@@ -11,6 +11,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <iostream>
+#include <vector>
 
 SO_NODE_SOURCE(SoLineSubdivider);
 
@@ -19,6 +22,10 @@ namespace {
 // Pieces per segment at most: a point near the eye plane projects to an
 // enormous pixel length.
 const float kMaxPieces = 10000.0f;
+
+// New vertices per pass over the stroke at most: a tiny piece length on a
+// large model would otherwise make hundreds of millions.
+const int64_t kMaxNewVertices = 1000000;
 
 // Number of pieces for a segment of `length` pixel-space units; 1 (no
 // cut) for a non-positive piece length or a length that is not finite.
@@ -78,13 +85,34 @@ void SoLineSubdivider::doAction(SoAction *action)
     return;
   }
 
-  stroke->swapIndexLists();
-  SoGSDashed *dashed = nullptr;
-  stroke->getDashedAttribute(dashed, state, true);
   const float pieceLength = subdivideLength.getValue();
   const SoMFInt32 &read = stroke->readList();
   const int32_t count = read.getNum();
   const int32_t *entries = read.getValues(0);
+  // Pieces of the segment from position i to i + 1, found in a first sweep
+  // so that the total can be bounded before anything is written.
+  std::vector<int32_t> pieces(size_t(count), 1);
+  int64_t total = 0;
+  for (int32_t i = 0; i + 1 < count; ++i) {
+    if (entries[i] == -1 || entries[i + 1] == -1)
+      continue;
+    const SbVec3f a = stroke->getCoord(entries[i]);
+    const SbVec3f b = stroke->getCoord(entries[i + 1]);
+    pieces[size_t(i)] = std::max(1, pieceCount(pixelDistance(state, a, b), pieceLength));
+    total += pieces[size_t(i)] - 1;
+  }
+  if (total > kMaxNewVertices) {
+    // Every segment keeps its share, so the drawing stays evenly cut.
+    std::cout << "SoLineSubdivider: " << total << " new vertices requested, cut down to at most "
+              << kMaxNewVertices << " (subdivideLength " << pieceLength << ")" << std::endl;
+    const double share = double(kMaxNewVertices) / double(total);
+    for (int32_t &n : pieces)
+      n = 1 + int32_t(double(n - 1) * share);
+  }
+
+  stroke->swapIndexLists();
+  SoGSDashed *dashed = nullptr;
+  stroke->getDashedAttribute(dashed, state, true);
   const int32_t firstNewCoord = stroke->numCoords;
   auto write = [&](int32_t index, int32_t source, int32_t value) {
     dashed->setValue(stroke->addIndex(index, source, -2), value);
@@ -93,11 +121,9 @@ void SoLineSubdivider::doAction(SoAction *action)
     if (t == s)
       return;  // an empty polyline is dropped
     for (int32_t i = s; i + 1 < t; ++i) {
-      const SbVec3f a = stroke->getCoord(entries[i]);
-      const SbVec3f b = stroke->getCoord(entries[i + 1]);
       write(entries[i], i, dash);
-      insertPoints(a, b, pieceCount(pixelDistance(state, a, b), pieceLength), stroke, dashed,
-                   dash);
+      insertPoints(stroke->getCoord(entries[i]), stroke->getCoord(entries[i + 1]),
+                   pieces[size_t(i)], stroke, dashed, dash);
     }
     write(entries[t - 1], t - 1, dash);
     write(-1, terminatorSource(t, count), -1);

@@ -11,6 +11,22 @@ int32_t remapCount(const SoStroke *stroke)
   return std::min(stroke->writeList().getNum(), stroke->indexMap.getNum());
 }
 
+// table[i] := the next kept vertex after position i (see nextKept), built
+// backwards in one sweep.
+void buildNextKeptTable(std::vector<int32_t> &table, const int32_t *newIndices,
+                        const int32_t *map, int32_t n)
+{
+  table.resize(size_t(n));
+  int32_t next = -1;
+  for (int32_t i = n - 1; i >= 0; --i) {
+    table[size_t(i)] = next;
+    if (newIndices[i] == -1)
+      next = -1;
+    else if (map[i] != -1)
+      next = i;
+  }
+}
+
 void writeValue(std::ostream &out, int32_t value) { out << value; }
 void writeValue(std::ostream &out, float value) { out << value; }
 void writeValue(std::ostream &out, const SbVec2f &value)
@@ -72,6 +88,7 @@ void SoGSData<T, F>::remapValues(SoStroke *stroke)
   F target;
   target.enableNotify(FALSE);
   target.setNum(n);
+  buildNextKeptTable(nextKeptTable_, newIndices, map, n);
   for (int32_t i = 0; i < n; ++i) {
     const int32_t source = map[i];
     if (source != -1) {
@@ -88,6 +105,7 @@ void SoGSData<T, F>::remapValues(SoStroke *stroke)
       interpolateValue(stroke, i, newIndices, map, target);
     }
   }
+  nextKeptTable_.clear();
   values.deleteValues(0);
   values = target;
 }
@@ -146,9 +164,11 @@ T SoGSData<T, F>::sourceValue(int32_t source) const
 
 template <class T, class F>
 int32_t SoGSData<T, F>::nextKept(const SoStroke *stroke, int32_t position,
-                                 const int32_t *newIndices, const int32_t *indexMap)
+                                 const int32_t *newIndices, const int32_t *indexMap) const
 {
   const int32_t n = remapCount(stroke);
+  if (int32_t(nextKeptTable_.size()) == n && position >= 0 && position < n)
+    return nextKeptTable_[size_t(position)];
   for (int32_t k = position + 1; k < n; ++k)
     if (indexMap[k] != -1 || newIndices[k] == -1)
       return newIndices[k] == -1 ? -1 : k;

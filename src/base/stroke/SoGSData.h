@@ -8,6 +8,8 @@
 #include <Inventor/fields/SoMFVec2f.h>
 #include <Inventor/fields/SoMFVec3f.h>
 
+#include <vector>
+
 // The common work of the typed attribute bases (SoGSDataInt, SoGSDataFloat,
 // SoGSDataBool, SoGSDataVec2f, SoGSDataVec3f): values of type T in a field
 // of type F, one per read-list position, and the remap that makes them
@@ -58,9 +60,10 @@ protected:
   T sourceValue(int32_t source) const;
   // The next kept vertex of an inserted vertex: the first position after
   // `position` that has a source or is a separator, when it is a vertex;
-  // -1 when it is a separator or lies past the end of the list.
-  static int32_t nextKept(const SoStroke *stroke, int32_t position,
-                          const int32_t *newIndices, const int32_t *indexMap);
+  // -1 when it is a separator or lies past the end of the list. Constant
+  // time during a remap (a table built once per remap), a scan otherwise.
+  int32_t nextKept(const SoStroke *stroke, int32_t position, const int32_t *newIndices,
+                   const int32_t *indexMap) const;
   // The old value of that next kept vertex (k := its position), or `prev`
   // when there is none (k := -1).
   T nextValue(const SoStroke *stroke, int32_t position, const int32_t *newIndices,
@@ -70,6 +73,11 @@ protected:
   virtual void noteStartInsert(int32_t position, int32_t previous);
   // Header line, then one line per value.
   void printValues(const char *header) const;
+
+private:
+  // nextKept for every written position, filled by remapValues for the
+  // duration of the remap (empty otherwise).
+  std::vector<int32_t> nextKeptTable_;
 };
 
 template <>

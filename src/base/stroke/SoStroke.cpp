@@ -60,6 +60,7 @@ void SoStroke::copyFrom(const SoStroke &other)
   indicesA = other.indicesA;
   indicesB = other.indicesB;
   indexMap = other.indexMap;
+  writtenPriorities = other.writtenPriorities;
   priority = nullptr;
   for (const SoGStroke *attribute : other.attributes) {
     SoGStroke *copy = attribute->clone();
@@ -79,6 +80,7 @@ void SoStroke::reset(void)
   indicesA.deleteValues(0);
   indicesB.deleteValues(0);
   indexMap.deleteValues(0);
+  writtenPriorities.clear();
   numIndicesA = 0;
   numIndicesB = 0;
   numCoords = 0;
@@ -110,38 +112,16 @@ int32_t SoStroke::addIndex(const int32_t &index, const int32_t &source, const in
   const int32_t k = count;
   writeList().set1Value(k, index);
   indexMap.set1Value(k, source);
-
-  bool repeat = false;
-  if (k > 0 && source != -1 && priorityActive) {
-    const int32_t *map = indexMap.getValues(0);
-    int32_t j = k - 1;
-    while (j > 0 && map[j] == -1)
-      --j;
-    repeat = map[j] == source;
-  }
-  if (source == -1 || priorityValue != -2) {
-    if (!priorityActive) {
-      priority = nullptr;
-      getPriorityAttribute(priority, nullptr, false);
-    }
-    if (priority) {
-      // The priorities are kept in step here, entry by entry: an inserted
-      // entry shifts the old values behind it, so that kept entries keep
-      // theirs. The next remap must leave them alone.
-      priorityActive = true;
-      priority->valid = false;
-      SoMFInt32 &values = priority->values;
-      // Positions the attribute holds no value for yet get priority 0, so
-      // that the field reaches position k before a slot is inserted there.
-      for (int32_t i = values.getNum(); i < k; ++i)
-        values.set1Value(i, 0);
-      int32_t value = priorityValue;
-      if (source == -1 || repeat) {
-        values.insertSpace(k, 1);
-        value = index == -1 ? -1 : (priorityValue == -2 ? 0 : priorityValue);
-      }
-      values.set1Value(k, value);
-    }
+  // The priority is only recorded here: shifting the attribute's values on
+  // every insertion cost time per entry and lost the alignment as soon as a
+  // pass dropped vertices too. The remap after the pass applies it.
+  if (writtenPriorities.size() <= size_t(k))
+    writtenPriorities.resize(size_t(k) + 1, -2);
+  writtenPriorities[size_t(k)] = priorityValue;
+  if (!priorityActive && (source == -1 || priorityValue != -2)) {
+    priority = nullptr;
+    getPriorityAttribute(priority, nullptr, false);
+    priorityActive = priority != nullptr;
   }
   count = k + 1;
   return k;
@@ -153,6 +133,7 @@ void SoStroke::swapIndexLists(void)
   emptied.deleteValues(0);
   (writeToListA ? numIndicesB : numIndicesA) = 0;
   indexMap.deleteValues(0);
+  writtenPriorities.clear();
   writeToListA = !writeToListA;
   attributesDirty = true;
 }
@@ -161,6 +142,7 @@ bool SoStroke::finishPass(void)
 {
   coords.setNum(numCoords);
   writeList().setNum(writeCount());
+  writtenPriorities.resize(size_t(writeCount()), -2);
   readFromListA = !readFromListA;
   return readFromListA;
 }

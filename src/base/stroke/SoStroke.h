@@ -30,6 +30,9 @@ class SoGSNormal;
 // A modifier pass: swapIndexLists(); for each read position p write entries
 // with addIndex(index, p or -1, priority); finishPass(); then
 // SoStrokeElement::set, which makes the attributes follow the index map.
+// During a pass the attribute values stay those of the read list; every
+// attribute, the priority included, is rebuilt for the written list in one
+// sweep after the pass, so a pass costs time linear in what it writes.
 class SoStroke {
 public:
   SoStroke(void);
@@ -51,8 +54,9 @@ public:
   // Appends a coordinate; returns its index.
   int32_t addCoord(const SbVec3f &coord);
   // Writes coordinate index `index` at the next write position, with the
-  // read position it came from (`source`, or -1) and a priority (-2: none);
-  // keeps the priority attribute in step. Returns the position written.
+  // read position it came from (`source`, or -1) and a priority (-2: none),
+  // which the priority attribute takes at the next remap (see
+  // writtenPriorities). Returns the position written.
   int32_t addIndex(const int32_t &index, const int32_t &source, const int32_t &priority);
   // Starts a pass: empties the other list and makes it the write list.
   void swapIndexLists(void);
@@ -116,6 +120,11 @@ public:
   SoMFInt32 indicesA;
   SoMFInt32 indicesB;
   SoMFInt32 indexMap;
+  // For each position of the write list, the priority given to addIndex
+  // (-2: none); emptied with the index map. The priority attribute's remap
+  // reads it: a given priority wins, an entry without one keeps its
+  // source's value, an inserted vertex gets 0 and a separator -1.
+  std::vector<int32_t> writtenPriorities;
   std::vector<SoGStroke *> attributes;
 
 private:
