@@ -1,0 +1,192 @@
+// The stroke collider on a flat grid: where segments are filed, joints,
+// ownership, and the nearest-line distances behind the tapers.
+
+#include "StreamlineFixtures.h"
+
+#include <Lumivar/hq/HqPools.h>
+#include <Lumivar/hq/StrokeCollider.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+using lvtest::buildModel;
+using lvtest::flatSquare;
+
+namespace {
+
+// A unit square of 10 x 10 quads (triangles 0.1 wide), separation 0.05.
+class StrokeColliderTest : public ::testing::Test {
+protected:
+  void SetUp() override { model = buildModel(flatSquare(10, 1.0f)); }
+
+  // The triangle containing p (z = 0), by brute force.
+  const SbHeModelHQ::Triangle *triangleAt(const SbVec3f &p) const
+  {
+    for (const SbHeModelHQ::Triangle *T : model->triangles) {
+      float u, v;
+      T->barycentric(p, u, v);
+      if (u >= -1e-6f && v >= -1e-6f && u + v <= 1 + 1e-6f)
+        return T;
+    }
+    return nullptr;
+  }
+  bool inBucket(const StrokeCollider &c, const SbHeModelHQ::Triangle *T,
+                const StrokeSegmentHQ *s) const
+  {
+    const auto &b = c.bucket(T);
+    return std::find(b.begin(), b.end(), s) != b.end();
+  }
+
+  std::unique_ptr<SbHeModelHQ> model;
+  const float s = 0.05f;
+};
+
+SbVec3f corner(const SbHeModelHQ::Triangle *T, int k)
+{
+  return T->corners[k]->position;
+}
+
+} // namespace
+
+TEST_F(StrokeColliderTest, SegmentIsFiledWhereverItsCapsuleReachesAndNowhereFar)
+{
+  StrokeCollider collider(s);
+  const SbVec3f a(0.32f, 0.41f, 0), b(0.58f, 0.47f, 0);
+  collider.addSegment(nullptr, triangleAt(a), a, b, 0, nullptr);
+  ASSERT_EQ(collider.segmentCount(), 1u);
+  const StrokeSegmentHQ *segment = collider.segments()[0];
+  int filed = 0;
+  for (const SbHeModelHQ::Triangle *T : model->triangles) {
+    // Sample the triangle: corners, edge midpoints, centroid, and more.
+    bool reached = false;
+    float nearest = std::numeric_limits<float>::max();
+    for (int i = 0; i <= 8; ++i) {
+      for (int j = 0; i + j <= 8; ++j) {
+        const SbVec3f p = corner(T, 0) + (corner(T, 1) - corner(T, 0)) * (i / 8.0f) +
+                          (corner(T, 2) - corner(T, 0)) * (j / 8.0f);
+        reached = reached || collider.segmentNear(p, *segment);
+        nearest = std::min(nearest, strokegeom::pointSegmentDistance(p, *segment));
+      }
+    }
+    const bool filedHere = inBucket(collider, T, segment);
+    filed += filedHere;
+    if (reached) {
+      EXPECT_TRUE(filedHere) << "triangle " << T->id << " is reached but not filed";
+    }
+    if (nearest > s + 0.15f) {
+      EXPECT_FALSE(filedHere) << "triangle " << T->id << " is far but filed";
+    }
+    // Each triangle holds the segment at most once.
+    EXPECT_LE(std::count(collider.bucket(T).begin(), collider.bucket(T).end(), segment), 1);
+  }
+  EXPECT_GT(filed, 6);
+  EXPECT_TRUE(collider.anySegmentNear(triangleAt(SbVec3f(0.45f, 0.48f, 0)),
+                                      SbVec3f(0.45f, 0.48f, 0)));
+  EXPECT_FALSE(collider.anySegmentNear(triangleAt(SbVec3f(0.45f, 0.55f, 0)),
+                                       SbVec3f(0.45f, 0.55f, 0)));
+}
+
+TEST_F(StrokeColliderTest, JointsOnlyAtBendsAndBadSegmentsAreRefused)
+{
+  const SbHeModelHQ::Triangle *T = triangleAt(SbVec3f(0.5f, 0.5f, 0));
+  const SbVec3f a(0.5f, 0.5f, 0);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char *what;
+    SbVec3f b, before;
+    bool withBefore;
+    size_t segments;
+  } cases[] = {
+      {"no point before", {0.55f, 0.5f, 0}, {}, false, 1},
+      {"collinear", {0.55f, 0.5f, 0}, {0.45f, 0.5f, 0}, true, 1},
+      {"within |u.w| > 0.999", {0.55f, 0.5f, 0}, {0.45f, 0.5022f, 0}, true, 1},
+      {"right angle", {0.55f, 0.5f, 0}, {0.5f, 0.45f, 0}, true, 2},
+      {"NaN end", {nan, 0.5f, 0}, {}, false, 0},
+      {"infinite end", {0.5f, inf, 0}, {}, false, 0},
+      {"NaN before: no joint", {0.55f, 0.5f, 0}, {nan, 0, 0}, true, 1},
+      {"shorter than 1e-3", {0.5005f, 0.5f, 0}, {}, false, 0},
+  };
+  for (const Case &c : cases) {
+    StrokeCollider collider(s);
+    collider.addSegment(T, T, a, c.b, 3, c.withBefore ? &c.before : nullptr);
+    EXPECT_EQ(collider.segmentCount(), c.segments) << c.what;
+  }
+
+  // The joint of a right angle lies across the bend at a, on the outer side
+  // of the corner, and fills the capsules' gap there.
+  StrokeCollider collider(s);
+  const SbVec3f before(0.5f, 0.45f, 0), b(0.55f, 0.5f, 0);
+  collider.addSegment(T, T, a, b, 3, &before);
+  const StrokeSegmentHQ *joint = collider.segments()[1];
+  EXPECT_EQ(joint->line, 3);
+  EXPECT_TRUE(((joint->start + joint->end) * 0.5f).equals(a, 1e-6f));
+  EXPECT_NEAR(joint->length, (joint->end - joint->start).length(), 1e-6f);
+  const SbVec3f outer = a + strokegeom::normalized(SbVec3f(-1, 1, 0)) * (s * 0.99f);
+  EXPECT_TRUE(collider.segmentNear(outer, *joint));
+  EXPECT_FALSE(collider.segmentNear(outer, *collider.segments()[0]));
+}
+
+TEST_F(StrokeColliderTest, SegmentsAreCountedAndMoveWithTheirBuckets)
+{
+  Pool &pool = StrokeCollider::segPool;
+  const int live = pool.liveCount();
+  const SbHeModelHQ::Triangle *T = triangleAt(SbVec3f(0.3f, 0.3f, 0));
+  {
+    StrokeCollider all(s), line(s);
+    line.addSegment(T, T, SbVec3f(0.3f, 0.3f, 0), SbVec3f(0.4f, 0.3f, 0), 0, nullptr);
+    line.addSegment(T, T, SbVec3f(0.4f, 0.3f, 0), SbVec3f(0.5f, 0.35f, 0), 0, nullptr);
+    EXPECT_EQ(pool.liveCount(), live + 2);
+    std::vector<std::pair<int, size_t>> filed;
+    for (const SbHeModelHQ::Triangle *t : model->triangles)
+      filed.emplace_back(t->id, line.bucket(t).size());
+    line.moveInto(all);
+    EXPECT_EQ(line.segmentCount(), 0u);
+    EXPECT_EQ(all.segmentCount(), 2u);
+    for (const auto &[id, count] : filed) {
+      EXPECT_EQ(all.bucket(model->triangles[size_t(id)]).size(), count);
+      EXPECT_TRUE(line.bucket(model->triangles[size_t(id)]).empty());
+    }
+    EXPECT_EQ(pool.liveCount(), live + 2);
+    all.clear();
+    EXPECT_EQ(pool.liveCount(), live);
+    EXPECT_TRUE(all.bucket(T).empty());
+    all.addSegment(T, T, SbVec3f(0.3f, 0.3f, 0), SbVec3f(0.4f, 0.3f, 0), 0, nullptr);
+  }
+  EXPECT_EQ(pool.liveCount(), live); // the destructor frees the rest
+}
+
+TEST_F(StrokeColliderTest, NearestLineDistancesOfTheThreeTaperMethods)
+{
+  // Line 0 runs along x at y = 0.5; the query point lies d above it.
+  StrokeCollider collider(s);
+  const SbVec3f a(0.2f, 0.5f, 0), b(0.8f, 0.5f, 0);
+  collider.addSegment(nullptr, triangleAt(a), a, b, 0, nullptr);
+  const float R = 0.2f;
+  const SbVec3f along(1, 0, 0), across(0, 1, 0);
+  for (float d : {0.03f, 0.07f, 0.15f, 0.25f}) {
+    const SbVec3f P(0.5f, 0.5f + d, 0);
+    const SbHeModelHQ::Triangle *T = triangleAt(P);
+    const float expected = std::min(d, R);
+    EXPECT_NEAR(collider.nearestDistanceSphere(T, P, R, 1), expected, 1e-5f) << d;
+    EXPECT_NEAR(collider.nearestDistancePlane(T, P, along, R, 1), expected, 1e-5f) << d;
+    // Running towards the line, the line lies beside the plane: not counted.
+    EXPECT_NEAR(collider.nearestDistancePlane(T, P, across, R, 1), R, 1e-6f) << d;
+    // Only lines numbered below the query's count.
+    EXPECT_NEAR(collider.nearestDistanceSphere(T, P, R, 0), R, 1e-6f) << d;
+    EXPECT_NEAR(collider.nearestDistancePlane(T, P, along, R, 0), R, 1e-6f) << d;
+    // A neighbour on one side only: the mean of d and the radius, for any
+    // other line number, also higher ones.
+    EXPECT_NEAR(collider.nearestDistancePlaneAvg(T, P, along, R, 7), (expected + R) * 0.5f, 1e-5f);
+    EXPECT_NEAR(collider.nearestDistancePlaneAvg(T, P, along, R, 0), R, 1e-6f);
+  }
+  // Neighbours on both sides: the mean of the two.
+  const SbVec3f c(0.2f, 0.62f, 0), e(0.8f, 0.62f, 0);
+  collider.addSegment(nullptr, triangleAt(c), c, e, 1, nullptr);
+  const SbVec3f P(0.5f, 0.54f, 0);
+  EXPECT_NEAR(collider.nearestDistancePlaneAvg(triangleAt(P), P, along, 0.2f, 5), 0.06f, 1e-5f);
+  EXPECT_NEAR(collider.nearestDistanceSphere(triangleAt(P), P, 0.2f, 5), 0.04f, 1e-5f);
+}
