@@ -30,6 +30,7 @@
 #include <Lumivar/hq/SoGenerateCurvatureHQ.h>
 #include <Lumivar/hq/SoGenerateHeModelHQ.h>
 #include <Lumivar/hq/SoHeModelElementHQ.h>
+#include <Lumivar/hq/SoLineDensifierHQ.h>
 #include <Lumivar/hq/SoLineDensityElementHQ.h>
 #include <Lumivar/hq/SoLineEraser.h>
 #include <Lumivar/hq/SoLineManager.h>
@@ -42,6 +43,7 @@
 #include <Lumivar/hq/SoLineSettingsHQ.h>
 #include <Lumivar/hq/SoLineShapeHQ.h>
 #include <Lumivar/hq/SoLineTaperElementHQ.h>
+#include <Lumivar/hq/SoLineThickenerHQ.h>
 #include <Lumivar/hq/SoLineThicknessElement.h>
 #include <Lumivar/hq/SoLineTriangleElementHQ.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
@@ -156,8 +158,8 @@ void Lumivar::init()
   initOnce<SoLineEraser>(); // 61
   initOnce<SoLineManager>(); // 62
   initOnce<SoLineParameterization>(); // 63
-  // 64 SoLineDensifierHQ
-  // 65 SoLineThickenerHQ
+  initOnce<SoLineDensifierHQ>(); // 64
+  initOnce<SoLineThickenerHQ>(); // 65
   initOnce<SoLineOutputHQ>(); // 66
   initOnce<SoLineOutputPdfHQ>(); // 67
   initOnce<SoLineOutputTgaHQ>(); // 68

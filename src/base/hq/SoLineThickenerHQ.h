@@ -1,0 +1,35 @@
+#ifndef LUMIVAR_HQ_SOLINETHICKENERHQ_H
+#define LUMIVAR_HQ_SOLINETHICKENERHQ_H
+
+#include <Lumivar/hq/LineSthScalarEngineHQ.h>
+
+#include <Inventor/nodes/SoNode.h>
+#include <Inventor/nodes/SoSubNode.h>
+
+// Gives every line vertex of the current HQ line set a thickness factor:
+// `value` times the scalar of `method` (PARSER: `parserExpression`),
+// combined by `apply` into the list of SoLineThicknessElement. Without
+// the HQ inputs (half-edge model, curvature, triangles) the list is emptied.
+class SoLineThickenerHQ : public SoNode, public LineSthScalarEngineHQ {
+  typedef SoNode inherited;
+  SO_NODE_HEADER(SoLineThickenerHQ);
+
+public:
+  static void initClass(void);
+  SoLineThickenerHQ(void);
+
+  SoSFFloat value;
+  SoSFEnum method;
+  SoSFEnum apply;
+  SoSFBool workInPlace;
+  SoSFString parserExpression;
+
+  virtual void doAction(SoAction *action);
+  virtual void GLRender(SoGLRenderAction *action);
+  virtual void callback(SoCallbackAction *action);
+
+protected:
+  virtual ~SoLineThickenerHQ();
+};
+
+#endif // LUMIVAR_HQ_SOLINETHICKENERHQ_H
