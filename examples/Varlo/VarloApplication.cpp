@@ -121,7 +121,8 @@ const QStringList kTextureNames = {
 
 } // namespace
 
-VarloApplication::VarloApplication() : QMainWindow(nullptr, Qt::Window)
+VarloApplication::VarloApplication(VarloBuild build)
+    : QMainWindow(nullptr, Qt::Window), build(build)
 {
   setObjectName("mainWindow");
 

@@ -1,6 +1,8 @@
 #ifndef VARLO_VARLOAPPLICATION_H
 #define VARLO_VARLOAPPLICATION_H
 
+#include "VarloBuild.h"
+
 #include <QMainWindow>
 
 #include <vector>
@@ -45,7 +47,7 @@ class VarloApplication : public QMainWindow {
   Q_OBJECT
 
 public:
-  VarloApplication();
+  explicit VarloApplication(VarloBuild build = VarloBuild::Varlo);
   ~VarloApplication() override;
 
   void initFlags();
@@ -114,6 +116,8 @@ private:
   void createScene();
   // The build's line styles at the ends of the two pipelines.
   void createPreset(SoSeparator *textured, SoSeparator *coloured);
+  // The preset of the four other programs (VarloPresets.cpp).
+  void createVariantPreset(SoSeparator *textured, SoSeparator *coloured);
   static void fpsCallback(void *userData, SoAction *action);
   static void infoSensorCB(void *userData, SoSensor *sensor);
   void loadModel(const char *path);
@@ -195,6 +199,7 @@ private:
   SoSeparator *root = nullptr;
   SoBaseColor *baseColor = nullptr;
   SoTexture2 *styleTextures[4] = {nullptr, nullptr, nullptr, nullptr};
+  const VarloBuild build;
   SoSwitch *pipelineSwitch = nullptr;
   SoDisplayStrokes *displayStrokes = nullptr;
   SoGenerateWingedEdge *generateWingedEdgeNode = nullptr;

@@ -194,6 +194,10 @@ void VarloApplication::createScene()
 
 void VarloApplication::createPreset(SoSeparator *textured, SoSeparator *coloured)
 {
+  if (build != VarloBuild::Varlo) {
+    createVariantPreset(textured, coloured);
+    return;
+  }
   // In this build no texture slot has a target.
   for (SoTexture2 *&texture : styleTextures)
     texture = nullptr;

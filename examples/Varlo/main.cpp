@@ -6,11 +6,16 @@
 
 #include <GL/gl.h>
 
+// Each program of the demo is this entry built with its own preset.
+#ifndef VARLO_BUILD
+#define VARLO_BUILD VarloBuild::Varlo
+#endif
+
 int main(int argc, char **argv)
 {
   auto *app = new QApplication(argc, argv);
   // The window lives until the process ends.
-  auto *window = new VarloApplication;
+  auto *window = new VarloApplication(VARLO_BUILD);
   window->resize(800, 600);
   window->setWindowTitle("Silhouettes and Winged Edge Demo Application");
   window->show();

@@ -27,7 +27,9 @@
 #include <Lumivar/effects/SoRegisterCombinersElement.h>
 #include <Lumivar/hq/SoCurvatureElementHQ.h>
 #include <Lumivar/hq/SoFlowFieldElementHQ.h>
+#include <Lumivar/hq/SoFlowFieldHQ.h>
 #include <Lumivar/hq/SoGenerateCurvatureHQ.h>
+#include <Lumivar/hq/SoGenerateFlowFieldHQ.h>
 #include <Lumivar/hq/SoGenerateHeModelHQ.h>
 #include <Lumivar/hq/SoHeModelElementHQ.h>
 #include <Lumivar/hq/SoLineDensifierHQ.h>
@@ -135,10 +137,10 @@ void Lumivar::init()
   initOnce<lmv::SoNvGLVertexProgramElement>(); // 38
   initOnce<lmv::SoNvShader>(); // 39
   initOnce<lmv::SoNvVertexProgramNode>(); // 40
-  // 41 SoGenerateFlowFieldHQ
+  initOnce<SoGenerateFlowFieldHQ>(); // 41
   initOnce<SoGenerateHeModelHQ>(); // 42
   initOnce<SoGenerateCurvatureHQ>(); // 43
-  // 44 SoFlowFieldHQ
+  initOnce<SoFlowFieldHQ>(); // 44
   // 45 SoStreamlinerHQ
   initOnce<SoDisplayStrokes>(); // 46
   initOnce<SoLineColor>(); // 47

@@ -83,6 +83,54 @@ TEST_F(GaussMapSearch, EqualsBruteForceOnSampleModels)
   expectOracle(*mesh, false);
 }
 
+// Faces that lie back to back (a fold of zero angle: opposite normals on one
+// edge) give an arc whose two half-spaces are the same plane. The fold is a
+// silhouette edge in almost every view, through the arcs and through the
+// grids alike.
+TEST_F(GaussMapSearch, EqualsBruteForceOnFolds)
+{
+  // The fold edge runs from (0,0,0) to (0.0629997,1.18,0); the view along
+  // (-1,1,-1) once lost it.
+  const lvtest::StripSet twoTriangles{
+      {{0, 0, 0}, {0.0629997f, 1.18f, 0}, {0.5f, 0.3f, 0}, {0.4f, 0.8f, 0}}, {{0, 1, 2}, {1, 0, 3}}, {}};
+  // A strip folded flat five times, turned off the axes.
+  lvtest::StripSet accordion;
+  const SbRotation turn(SbVec3f(0.3f, -0.7f, 0.5f), 0.9f);
+  for (int k = 0; k < 6; ++k)
+    for (float y : {1.0f, 0.0f}) {
+      SbVec3f p(float(k % 2), y, 0);
+      turn.multVec(p, p);
+      accordion.points.push_back(p);
+    }
+  accordion.strips.push_back({});
+  for (int i = 0; i < 12; ++i)
+    accordion.strips.back().push_back(i);
+  std::vector<SbVec3f> directions = edgetest::sweepDirections(24);
+  directions.emplace_back(-1, 1, -1);
+  for (const lvtest::StripSet &fold : {twoTriangles, accordion})
+    for (bool large : {false, true}) {
+      SCOPED_TRACE(large ? "through the grids" : "arc by arc");
+      std::vector<lvtest::StripSet> parts{fold};
+      if (large)
+        parts.push_back(lvtest::zigZagStrip(40002)); // flat: no silhouette
+      auto mesh = lvtest::buildMesh(parts);
+      SfCompSilOrthoElber gauss;
+      SfCompSilOrthoBF brute;
+      gauss.setRepairModes(0, 0);
+      brute.setRepairModes(0, 0);
+      size_t found = 0;
+      for (const SbVec3f &d : directions) {
+        const SbViewVolume view = edgetest::orthographic(d);
+        const WEEdgeList expected = edgetest::run(brute, view, *mesh);
+        found += expected.size();
+        EXPECT_EQ(edgetest::sorted(edgetest::run(gauss, view, *mesh)), edgetest::sorted(expected))
+            << "direction " << d[0] << " " << d[1] << " " << d[2];
+      }
+      EXPECT_GT(found, directions.size() / 2);
+      EXPECT_EQ(gauss.getGaussMap().isLarge(), large);
+    }
+}
+
 // Two strategies on one large mesh share the process-wide visit counter:
 // neither skips the edges the other has stamped.
 TEST_F(GaussMapSearch, TwoUsersOfOneMeshDoNotSkipEachOthersEdges)
@@ -188,6 +236,19 @@ TEST(GaussMapGeometry, ClipKeepsTheNonNegativeSide)
   kept = chord;
   GaussMap::clipToHalfSpace({0, -1, 0}, kept);
   EXPECT_FALSE(kept.exists);
+
+  // A second clip by the same plane keeps what the first kept, although the
+  // new end is rounded to single precision (either side of the plane).
+  for (const SbVec3f &h : edgetest::sweepDirections(200)) {
+    kept = chord;
+    GaussMap::clipToHalfSpace(h, kept);
+    if (!kept.exists)
+      continue;
+    GaussMap::Chord again = kept;
+    GaussMap::clipToHalfSpace(h, again);
+    ASSERT_TRUE(again.exists) << h[0] << " " << h[1] << " " << h[2];
+    EXPECT_LT((again.p - kept.p).length() + (again.q - kept.q).length(), 1e-6f);
+  }
 }
 
 // Cells are column * 31 + row with column = int((u + 1) * 15).

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <locale>
 #include <memory>
 #include <string>
@@ -392,6 +394,78 @@ TEST(SoWingedEdgeOutput, NumbersInTheCLocale)
   std::locale::global(previous);
   EXPECT_NE(text.find("1500.500000 0.000000 0.000000"), std::string::npos) << text;
   EXPECT_NE(text.find("DEF O1234 Group"), std::string::npos) << text;
+}
+
+// No "nan" or "inf" reaches a file: huge but finite coordinates refined by
+// Loop, Catmull-Clark or Butterfly give finite unit normals, and a vertex
+// whose position is not finite is left out with the faces on it (one
+// console line), so that Coin reads the file back.
+TEST(SoWingedEdgeOutput, NonFiniteNumbersNeverReachTheFile)
+{
+  struct Case {
+    const char *name;
+    std::function<std::unique_ptr<WingedEdgeMesh>()> make;
+    int triangles;       // read back
+    const char *console; // printed on writing
+  } cases[] = {
+      {"cube of 1e30, Loop",
+       [] {
+         auto m = lvtest::buildMesh({lvtest::closedCube(SbVec3f(0, 0, 0), 1e30f)});
+         m->subdivide(3, 1);
+         return m;
+       },
+       48, ""},
+      {"cube of 1e30, Catmull-Clark",
+       [] {
+         auto m = lvtest::buildMesh({lvtest::closedCube(SbVec3f(0, 0, 0), 1e30f)});
+         m->subdivide(2, 1);
+         return m;
+       },
+       72, ""},
+      {"cube of 1e30, Butterfly",
+       [] {
+         auto m = lvtest::buildMesh({lvtest::closedCube(SbVec3f(0, 0, 0), 1e30f)});
+         m->subdivide(4, 1);
+         return m;
+       },
+       48, ""},
+      {"one corner at infinity, one at NaN",
+       [] {
+         auto m = lvtest::buildMesh({lvtest::openSquare(2)});
+         auto v = m->objects.front().vertices.begin();
+         v->position[0] = std::numeric_limits<float>::infinity();
+         std::next(v, 5)->position[2] = std::numeric_limits<float>::quiet_NaN();
+         return m;
+       },
+       -1, "SoWingedEdgeOutput: 2 vertex(es) with a non-finite position and "},
+  };
+  lvtest::TempDir dir;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto mesh = c.make();
+    for (Mode mode : kModes) {
+      OutputScene scene;
+      scene.traverse(mesh.get());
+      const std::string path = dir.file(mode == SoWingedEdgeOutput::VRMLFile ? "n.wrl" : "n.iv");
+      const std::string console = scene.write(mode, path);
+      if (*c.console) {
+        EXPECT_EQ(console.find(c.console), 0u) << console;
+      } else {
+        EXPECT_EQ(console, "");
+      }
+      const std::string text = lvtest::readFile(path);
+      for (const char *bad : {"nan", "inf", "NAN", "INF"})
+        EXPECT_EQ(text.find(bad), std::string::npos) << bad;
+      const ReadBack back = readBack(text);
+      ASSERT_TRUE(back.ok);
+      if (c.triangles >= 0) {
+        EXPECT_EQ(back.triangles, c.triangles);
+      } else {
+        EXPECT_GT(back.triangles, 0);
+        EXPECT_LT(back.triangles, mesh->getNumFaces());
+      }
+    }
+  }
 }
 
 // Failures print a line and leave no file: nothing traversed yet, a path that

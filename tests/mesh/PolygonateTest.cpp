@@ -11,6 +11,19 @@
 
 namespace {
 
+// Twelve points in z = 0 and the strips of a scene that once left wings
+// naming removed edges after polygonation: the second strip's triangles
+// (5, 9, 10) and (9, 10, 6) overlap, folding it over itself.
+lvtest::StripSet foldedGrid()
+{
+  lvtest::StripSet grid;
+  for (int y = 4; y <= 6; ++y)
+    for (int x = 0; x <= 3; ++x)
+      grid.points.emplace_back(float(x), float(y), 0.0f);
+  grid.strips = {{0, 4, 1, 5, 2, 6, 3, 7}, {4, 8, 5, 9, 10, 6, 11, 7}};
+  return grid;
+}
+
 class Polygonate : public ::testing::Test {
 protected:
   void SetUp() override { lvtest::initLibrary(); }
@@ -52,7 +65,10 @@ TEST_F(Polygonate, MergesOnlyFacesWithinTheAngle)
                {"flat square", lvtest::openSquare(2), 0.2, 1, 8},
                {"book", lvtest::book(), 0.2, 2, 6},
                {"book, wide angle", lvtest::book(), 91.0, 1, 6},
-               {"icosphere", lvtest::icosphere(1), 0.2, 80, 42}};
+               {"icosphere", lvtest::icosphere(1), 0.2, 80, 42},
+               // A 3 x 2 grid from two strips, the second folded over
+               // itself: each side of the fold becomes one face.
+               {"folded grid", foldedGrid(), 0.2, 2, 12}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     auto mesh = lvtest::buildMesh({c.strips});
@@ -61,6 +77,10 @@ TEST_F(Polygonate, MergesOnlyFacesWithinTheAngle)
     ASSERT_TRUE(lvtest::meshIsSound(*mesh));
     EXPECT_EQ(mesh->objects.front().faces.size(), c.faces);
     EXPECT_EQ(mesh->objects.front().vertices.size(), c.vertices);
+    EXPECT_EQ(subdivtest::euler(mesh->objects.front()), euler);
+    // The merged faces go on through a copy and a refinement.
+    mesh->subdivide(3, 1);
+    EXPECT_TRUE(lvtest::meshIsSound(*mesh));
     EXPECT_EQ(subdivtest::euler(mesh->objects.front()), euler);
   }
 }

@@ -7,6 +7,7 @@
 
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
 #include <Lumivar/mesh/SoModifyWingedEdge.h>
+#include <Lumivar/mesh/SoWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdgeElement.h>
 
 #include <Inventor/SoDB.h>
@@ -18,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <sstream>
 #include <string>
 
@@ -294,6 +297,138 @@ TEST_F(ModifyWingedEdge, EnumFieldsTakeTheirNamesAndPlainValues)
   for (size_t i = 0; i < before.size(); ++i)
     EXPECT_EQ(after[i], before[i]) << "Butterfly interpolates";
   EXPECT_EQ(SoModifyWingedEdge::getClassTypeId().getParent(), SoNode::getClassTypeId());
+}
+
+// Scenes from hostile input, read as files and rendered once: the modified
+// mesh stays sound, its numbers finite, and a refinement beyond the size
+// limit is refused with one console line.
+class ModifyWingedEdgeScenes : public lvtest::GLTest {
+protected:
+  void TearDown() override
+  {
+    if (root)
+      root->unref();
+    lvtest::GLTest::TearDown();
+  }
+  SoSeparator *root = nullptr;
+};
+
+TEST_F(ModifyWingedEdgeScenes, HostileScenesGiveSoundFiniteMeshes)
+{
+  // Two strips over a 3 x 2 grid, the second with a turned diagonal.
+  const std::string grid =
+      "Coordinate3 { point [ 0 4 0, 1 4 0, 2 4 0, 3 4 0, 0 5 0, 1 5 0, 2 5 0, 3 5 0, "
+      "0 6 0, 1 6 0, 2 6 0, 3 6 0 ] }\n"
+      "IndexedTriangleStripSet { coordIndex [ 0 4 1 5 2 6 3 7 -1, 4 8 5 9 10 6 11 7 -1 ] }\n";
+  // A cube of size 1e30: squared lengths of its normals overflow floats.
+  const std::string hugeCube =
+      "Coordinate3 { point [ 0 0 0, 1e30 0 0, 1e30 1e30 0, 0 1e30 0, "
+      "0 0 1e30, 1e30 0 1e30, 1e30 1e30 1e30, 0 1e30 1e30 ] }\n"
+      "IndexedTriangleStripSet { coordIndex [ 0 3 1 2 -1, 4 5 7 6 -1, 0 1 4 5 -1, "
+      "2 3 6 7 -1, 1 2 5 6 -1, 0 4 3 7 -1 ] }\n";
+  // The same next to a unit cube: welding meets positions that the
+  // refinement pushed beyond the float range.
+  const std::string nearLimitCube =
+      "Coordinate3 { point [ 0 0 0, 3e38 0 0, 3e38 3e38 0, 0 3e38 0, "
+      "0 0 3e38, 3e38 0 3e38, 3e38 3e38 3e38, 0 3e38 3e38 ] }\n"
+      "IndexedTriangleStripSet { coordIndex [ 0 3 1 2 -1, 4 5 7 6 -1, 0 1 4 5 -1, "
+      "2 3 6 7 -1, 1 2 5 6 -1, 0 4 3 7 -1 ] }\n";
+  const std::string unitCube =
+      "Coordinate3 { point [ 0 0 0, 1 0 0, 1 1 0, 0 1 0, 0 0 1, 1 0 1, 1 1 1, 0 1 1 ] }\n"
+      "IndexedTriangleStripSet { coordIndex [ 0 3 1 2 -1, 4 5 7 6 -1, 0 1 4 5 -1, "
+      "2 3 6 7 -1, 1 2 5 6 -1, 0 4 3 7 -1 ] }\n";
+  const char kRefused[] = "more than 10000000 faces";
+  struct Case {
+    const char *name;
+    std::string input;
+    const char *fields;
+    const char *console; // must appear in the output; empty: nothing else
+    int faces;           // -1: not compared
+  } cases[] = {
+      {"polygonation", grid, "polygonationMode TRUE", "", -1},
+      {"polygonation, then Loop", grid, "polygonationMode TRUE subdivisionSteps 1", "", -1},
+      {"huge cube, Loop", hugeCube, "subdivisionSteps 1", "", 48},
+      {"huge cube, Butterfly", hugeCube,
+       "adaptiveSubdivisionSteps 1 adaptiveSubdivisionMode SUBDIVIDE_MODIFIED_BUTTERFLY", "", 48},
+      {"huge cube, Catmull-Clark", hugeCube,
+       "subdivisionSteps 1 subdivisionMode SUBDIVIDE_CATMULL_CLARK", "", 72},
+      {"cube near the float limit, Butterfly", nearLimitCube,
+       "adaptiveSubdivisionSteps 2 adaptiveSubdivisionMode SUBDIVIDE_MODIFIED_BUTTERFLY", "", -1},
+      {"near the limit beside a unit cube, Butterfly and welding",
+       "Separator {" + nearLimitCube + "} Separator {" + unitCube + "}",
+       "adaptiveSubdivisionSteps 2 adaptiveSubdivisionMode SUBDIVIDE_MODIFIED_BUTTERFLY "
+       "connectObjects TRUE",
+       "", -1},
+      {"near the limit beside a unit cube, smoothing and welding",
+       "Separator {" + nearLimitCube + "} Separator {" + unitCube + "}",
+       "smoothingSteps 3 connectObjects TRUE", "", -1},
+      {"12 subdivision steps", unitCube, "subdivisionSteps 12", kRefused, 12},
+      {"12 dividing steps", unitCube, "dividingSteps 12", kRefused, 12},
+      {"12 Doo-Sabin steps", unitCube, "subdivisionSteps 12 subdivisionMode SUBDIVIDE_DOO_SABIN",
+       kRefused, 12},
+      {"5 subdivision steps fit", unitCube, "subdivisionSteps 5", "", 12 << 10},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (root)
+      root->unref();
+    const std::string text = "#Inventor V2.1 ascii\nSeparator {\n"
+                             "  PerspectiveCamera { position 2 2 8 }\n"
+                             "  SoGenerateWingedEdge {\n    DrawStyle { style INVISIBLE }\n" +
+                             c.input +
+                             "  }\n  DrawStyle { style FILLED }\n"
+                             "  SoModifyWingedEdge { " +
+                             c.fields +
+                             " }\n"
+                             "  SoWingedEdge { visualizationMode VIS_MODE_FACES }\n}\n";
+    SoInput in;
+    in.setBuffer(text.c_str(), text.size());
+    root = SoDB::readAll(&in);
+    ASSERT_NE(root, nullptr);
+    root->ref();
+    SoDB::getSensorManager()->processDelayQueue(TRUE);
+    testing::internal::CaptureStdout();
+    gl->render(root);
+    const std::string output = testing::internal::GetCapturedStdout();
+    if (*c.console) {
+      EXPECT_NE(output.find(c.console), std::string::npos) << output;
+    }
+
+    WingedEdgeMesh *mesh = nullptr;
+    SoCallbackAction action;
+    action.addPostCallback(SoModifyWingedEdge::getClassTypeId(), storeMesh, &mesh);
+    action.apply(root);
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_TRUE(lvtest::meshIsSound(*mesh, lvtest::MeshCheck{false, true}));
+    if (c.faces >= 0) {
+      EXPECT_EQ(mesh->getNumFaces(), c.faces);
+    }
+    for (const WingedEdgeObject &o : mesh->objects) {
+      for (const WEFace &f : o.faces) {
+        ASSERT_TRUE(std::isfinite(f.normal.length())) << "face " << f.index;
+        EXPECT_TRUE(f.normal == SbVec3f(0, 0, 0) || std::fabs(f.normal.length() - 1) < 1e-5f);
+      }
+      for (const WEVertex &v : o.vertices)
+        for (int a = 0; a < 3; ++a)
+          ASSERT_TRUE(std::isfinite(v.normal[a])) << "vertex " << v.index;
+    }
+  }
+}
+
+// Passes of smoothing have no bound; each takes time linear in the mesh
+// (a million passes of a small mesh take seconds).
+TEST_F(ModifyWingedEdge, ManySmoothingPassesRun)
+{
+  ASSERT_TRUE(load({lvtest::singleTriangle()}, "smoothingSteps 100000"));
+  std::string output;
+  const auto start = std::chrono::steady_clock::now();
+  WingedEdgeMesh *mesh = result(output);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  ASSERT_NE(mesh, nullptr);
+  EXPECT_EQ(output.size(), std::string(kModifying).size() + 100000 * 10);
+  EXPECT_LT(seconds, 60.0);
+  EXPECT_TRUE(lvtest::meshIsSound(*mesh));
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <cmath>
 #include <set>
 #include <string>
@@ -21,6 +22,20 @@
 using lvtest::StripSet;
 
 namespace {
+
+// n points in general position (seeded), for strips whose shape does not
+// matter.
+std::vector<SbVec3f> scatteredPoints(int n, unsigned seed = 1234)
+{
+  std::mt19937 generator(seed);
+  std::uniform_real_distribution<float> coordinate(-1.0f, 1.0f);
+  std::vector<SbVec3f> points;
+  for (int k = 0; k < n; ++k) {
+    const float x = coordinate(generator), y = coordinate(generator), z = coordinate(generator);
+    points.emplace_back(x, y, z);
+  }
+  return points;
+}
 
 const char kNotManifold[] = "Error: This is not a 2-manifold!\n";
 
@@ -115,7 +130,21 @@ INSTANTIATE_TEST_SUITE_P(
         // still linked as twins.
         StripCase{"brokenStrip",
                   StripSet{{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}}, {{0, 1, 2, 2, 1, 3}}, {}},
-                  4, 5, 2, 4, 0, {{0, 1, 2}, {1, 2, 3}}}),
+                  4, 5, 2, 4, 0, {{0, 1, 2}, {1, 2, 3}}},
+        // Strips that link the edge 0-44 between two neighbours of one strip
+        // while twins elsewhere ask for those two to face opposite ways, and
+        // use the edge 28-45 three times. A strip's linked neighbours turn
+        // together; the twins that disagree stay unlinked borders.
+        StripCase{"stripsThatCannotAllAgree",
+                  StripSet{scatteredPoints(49),
+                           {{2, 20, 1, 0},
+                            {44, 28, 45, 46, 47, 48},
+                            {45, 5, 28, 44},
+                            {15, 31, 0, 44, 3, 5},
+                            {15, 0, 18, 20},
+                            {48, 46, 31, 44}},
+                           {}},
+                  15, 33, 16, 18, 0, {}}),
     [](const ::testing::TestParamInfo<StripCase> &info) { return std::string(info.param.name); });
 
 class StripConstruction : public ::testing::Test {
@@ -209,6 +238,29 @@ TEST_F(StripConstruction, NonOrientableSeamStaysOpen)
   EXPECT_EQ(object.faces.size(), size_t(2 * n));
   EXPECT_EQ(object.edges.size(), size_t(4 * n + 1));
   EXPECT_TRUE(lvtest::meshIsSound(*mesh));
+}
+
+// Whatever the strips, every face walk closes: seeded random strips over a
+// few points make edges used by three and more triangles, twins that
+// disagree with the strips' own links, and repeated triangles.
+TEST_F(StripConstruction, RandomStripsGiveClosedWalks)
+{
+  std::mt19937 generator(77);
+  for (int round = 0; round < 300; ++round) {
+    const int points = 5 + round % 12;
+    std::uniform_int_distribution<int> index(0, points - 1), length(3, 8), count(1, 7);
+    StripSet input{scatteredPoints(points, unsigned(round)), {}, {}};
+    for (int s = count(generator); s > 0; --s) {
+      std::vector<int> strip;
+      for (int k = length(generator); k > 0; --k)
+        strip.push_back(index(generator));
+      input.strips.push_back(strip);
+    }
+    testing::internal::CaptureStdout();
+    auto mesh = lvtest::buildMesh({input});
+    testing::internal::GetCapturedStdout();
+    ASSERT_TRUE(lvtest::meshIsSound(*mesh)) << "round " << round;
+  }
 }
 
 // Indices and lengths that do not fit the arrays build what is valid and

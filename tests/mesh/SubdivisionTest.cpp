@@ -399,6 +399,32 @@ lvtest::StripSet moebius(int n)
   return set;
 }
 
+// Two closed tetrahedra that share only the vertex 0.
+lvtest::StripSet tetrahedraOnOneVertex()
+{
+  return {{{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {-1, 0, 0}, {0, -1, 0}, {0, 0, -1}},
+          {{0, 2, 1}, {0, 1, 3}, {1, 2, 3}, {0, 3, 2}, {0, 4, 5}, {0, 6, 4}, {4, 6, 5}, {0, 5, 6}},
+          {}};
+}
+
+// At a vertex where two closed fans of faces meet, Doo-Sabin makes one
+// vertex face per fan: the two tetrahedra come apart as two closed shells
+// of 20 triangles each (4 + 2 * 6 + 4).
+TEST_F(Subdivision, DooSabinGivesEachFanAtAVertexItsOwnFace)
+{
+  auto mesh = lvtest::buildMesh({tetrahedraOnOneVertex()});
+  ASSERT_TRUE(lvtest::meshIsSound(*mesh));
+  ASSERT_EQ(subdivtest::euler(mesh->objects.front()), 3);
+  mesh->subdivide(1, 1);
+  ASSERT_TRUE(lvtest::meshIsSound(*mesh));
+  EXPECT_EQ(mesh->getNumFaces(), 40);
+  EXPECT_EQ(subdivtest::euler(mesh->objects.front()), 4);
+  size_t borders = 0;
+  for (const WEEdge &e : mesh->objects.front().edges)
+    borders += e.isBorder() ? 1 : 0;
+  EXPECT_EQ(borders, 0u);
+}
+
 // Meshes the building leaves odd (three faces on an edge, a twisted band,
 // a sliver with coincident corners, an empty object) go through every step
 // without harm: a mesh that was sound stays sound.
@@ -411,7 +437,8 @@ TEST_F(Subdivision, OddMeshesGoThroughEveryStep)
       {"fin", {lvtest::fin()}},
       {"moebius", {moebius(12)}},
       {"sliver", {sliver}},
-      {"empty and book", {{}, lvtest::book()}}};
+      {"empty and book", {{}, lvtest::book()}},
+      {"tetrahedra on one vertex", {tetrahedraOnOneVertex()}}};
   const std::vector<std::pair<const char *, std::function<void(WingedEdgeMesh &)>>> steps = {
       {"polygonate", [](WingedEdgeMesh &m) { m.polygonate(0.2); }},
       {"sharp + Catmull-Clark",

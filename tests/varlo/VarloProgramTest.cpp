@@ -109,14 +109,29 @@ bool waitForExit(pid_t pid, int seconds, int &status)
 
 } // namespace
 
-TEST(VarloProgram, StartsFromItsFolderAndQuitsWithCtrlQ)
+// Each of the five demo programs.
+class VarloProgram : public ::testing::TestWithParam<const char *> {};
+
+INSTANTIATE_TEST_SUITE_P(Programs, VarloProgram,
+                         ::testing::Values("varlo", "varlo-edgekinds", "varlo-dashedhidden",
+                                           "varlo-objectcolours", "varlo-chalkhidden"),
+                         [](const ::testing::TestParamInfo<const char *> &info) {
+                           std::string name = info.param;
+                           for (char &c : name)
+                             if (c == '-')
+                               c = '_';
+                           return name;
+                         });
+
+TEST_P(VarloProgram, StartsFromItsFolderAndQuitsWithCtrlQ)
 {
+  const std::string program = std::string("./") + GetParam();
   Display *display = XOpenDisplay(nullptr);
   if (!display)
     GTEST_SKIP() << "no X display";
   XSetErrorHandler(ignoreXErrors);
   const std::string dir = LUMIVAR_BINARY_DIR "/examples/Varlo";
-  const std::string log = dir + "/varlo-program-test.log";
+  const std::string log = dir + "/" + GetParam() + "-program-test.log";
 
   const pid_t pid = fork();
   if (pid == 0) {
@@ -129,7 +144,7 @@ TEST(VarloProgram, StartsFromItsFolderAndQuitsWithCtrlQ)
     const char *asan = std::getenv("ASAN_OPTIONS");
     const std::string options = std::string(asan ? asan : "") + ":detect_leaks=0";
     setenv("ASAN_OPTIONS", options.c_str(), 1);
-    execl("./varlo", "./varlo", static_cast<char *>(nullptr));
+    execl(program.c_str(), program.c_str(), static_cast<char *>(nullptr));
     _exit(127);
   }
   ASSERT_GT(pid, 0);

@@ -21,6 +21,9 @@ const int kFaceEdges[6][4] = {{0, 1, 2, 3}, {0, 4, 5, 8},  {1, 5, 6, 9},
 
 // Crossing points closer than this are one point (a circle through a corner).
 constexpr double kSamePoint = 1e-6;
+// Relative distance (to |h| |p|) within which a chord end lies on a clipping
+// plane: some single-precision rounding steps.
+constexpr double kOnPlane = 1e-6;
 // An arc piece is a candidate when it comes this close (2-D cube-face units)
 // to the line of the view circle's chord. Far above the rounding of the arcs
 // (about 1e-6), far below a cell; the side test decides candidates.
@@ -117,17 +120,24 @@ void GaussMap::clipToHalfSpace(const SbVec3f &h, Chord &chord)
   if (!chord.exists)
     return;
   const double a = dot(h, chord.p), b = dot(h, chord.q);
-  if (a >= 0.0 && b >= 0.0)
+  // Chord ends are single-precision points: an end that a clip (by this
+  // plane or the same plane again, as for an edge between opposite face
+  // normals) put on the plane may come out a rounding step behind it. Such
+  // an end counts as on the plane; a longer arc only adds candidates, which
+  // the side test decides.
+  const double onPlane =
+      kOnPlane * std::sqrt(dot(h, h)) * std::max(std::sqrt(dot(chord.p, chord.p)),
+                                                 std::sqrt(dot(chord.q, chord.q)));
+  if (a >= -onPlane && b >= -onPlane)
     return;
   if (!(a > 0.0) && !(b > 0.0)) {
     chord = Chord();
     return;
   }
-  const double t = planeParameter(chord.p, chord.q, h, SbVec3f(0, 0, 0));
-  if (!(t >= 0.0 && t <= 1.0)) {
-    chord = Chord();
-    return;
-  }
+  // The ends lie on both sides: the crossing is inside the chord, whatever
+  // the rounding of t says.
+  const double t =
+      std::min(1.0, std::max(0.0, planeParameter(chord.p, chord.q, h, SbVec3f(0, 0, 0))));
   SbVec3f x;
   for (int k = 0; k < 3; ++k)
     x[k] = float(chord.p[k] + t * (double(chord.q[k]) - chord.p[k]));

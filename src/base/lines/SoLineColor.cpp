@@ -1,5 +1,7 @@
 #include <Lumivar/lines/SoLineColor.h>
 
+#include <Lumivar/lines/LineStyleVariant.h>
+
 #include <Lumivar/stroke/SoGSColor.h>
 #include <Lumivar/stroke/SoGSEdgeID.h>
 #include <Lumivar/stroke/SoGSObjectID.h>
@@ -57,7 +59,7 @@ const std::vector<SbVec3f> &SoLineColor::elevenColorTable(void)
 
 void SoLineColor::initColorTable(void)
 {
-  colorTable = sixColorTable();
+  colorTable = Lumivar::lineColorTable();
 }
 
 void SoLineColor::GLRender(SoGLRenderAction *action)

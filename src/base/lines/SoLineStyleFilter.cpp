@@ -1,5 +1,7 @@
 #include <Lumivar/lines/SoLineStyleFilter.h>
 
+#include <Lumivar/lines/LineStyleVariant.h>
+
 #include <Lumivar/stroke/SoGSDashed.h>
 #include <Lumivar/stroke/SoGSEdgeID.h>
 #include <Lumivar/stroke/SoGSObjectID.h>
@@ -170,7 +172,7 @@ void SoLineStyleFilter::doAction(SoAction *action)
   state->push();
   delete strokeCopy;
   strokeCopy = new SoStroke(*stroke);
-  filterStroke(strokeCopy, testOrder());
+  filterStroke(strokeCopy, Lumivar::lineStyleFilterTestOrder());
   SoStrokeElement::set(state, this, strokeCopy);
   getChildren()->traverse(action, 0, numChildren - 1);
   state->pop();

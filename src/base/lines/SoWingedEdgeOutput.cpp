@@ -9,7 +9,9 @@
 #include <Inventor/elements/SoCacheElement.h>
 #include <Inventor/sensors/SoFieldSensor.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <iomanip>
@@ -27,21 +29,53 @@ const char *const kProducer = "#Produced by Lumivar (https://lumivar.invalid)";
 
 using IndexLines = std::vector<std::vector<int>>;
 
-// The corner indices of every face whose walk closes with at least three
-// corners; `skipped` counts the others.
-IndexLines faceCorners(const WingedEdgeObject &object, int &skipped)
+bool isFinite(const SbVec3f &v)
 {
-  IndexLines faces;
+  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+// What one object puts into a file. Readers cannot take "nan" or "inf", so
+// vertices whose position is not finite are left out together with the
+// faces on them, and the others are numbered in list order.
+struct ObjectRecords {
+  std::vector<const WEVertex *> vertices; // written, in file order
+  IndexLines faces;                       // file indices of the corners
+};
+
+// The written vertices and the corners of every face whose walk closes
+// with at least three corners, all of them written. `skipped` counts faces
+// whose walk does not close, `dropped` faces on a left-out vertex and
+// `lost` the left-out vertices.
+ObjectRecords objectRecords(const WingedEdgeObject &object, int &skipped, int &dropped, int &lost)
+{
+  ObjectRecords records;
+  std::vector<int> fileIndex(size_t(std::max(object.numVertices, 0)), -1);
+  for (const WEVertex &vertex : object.vertices) {
+    if (!isFinite(vertex.position) || vertex.index < 0 || vertex.index >= object.numVertices) {
+      ++lost;
+      continue;
+    }
+    fileIndex[size_t(vertex.index)] = int(records.vertices.size());
+    records.vertices.push_back(&vertex);
+  }
   for (const WEFace &face : object.faces) {
     std::vector<int> corners;
-    const bool closed =
-        face.walk([&](WEEdge *, WEVertex *corner) { corners.push_back(corner->index); });
-    if (closed && corners.size() >= 3)
-      faces.push_back(std::move(corners));
-    else
+    bool written = true;
+    const bool closed = face.walk([&](WEEdge *, WEVertex *corner) {
+      const int index = corner->index >= 0 && corner->index < object.numVertices
+                            ? fileIndex[size_t(corner->index)]
+                            : -1;
+      written = written && index >= 0;
+      corners.push_back(index);
+    });
+    if (!closed || corners.size() < 3)
       ++skipped;
+    else if (!written)
+      ++dropped;
+    else
+      records.faces.push_back(std::move(corners));
   }
-  return faces;
+  return records;
 }
 
 // Each polygon c0 .. cn-1 as the triangles (c0, ci, ci+1).
@@ -79,12 +113,15 @@ void writeVec3(std::ostream &out, const SbVec3f &v)
   out << double(v[0]) << ' ' << double(v[1]) << ' ' << double(v[2]);
 }
 
+// A non-finite normal (none should reach here) is written as 0 0 0.
 template <class Field>
 void writeVertexList(std::ostream &out, const char *open, const char *indent,
-                     const WingedEdgeObject &object, Field field)
+                     const ObjectRecords &records, Field field)
 {
-  writeList(out, open, indent, object.vertices,
-            [&](const WEVertex &vertex) { writeVec3(out, vertex.*field); });
+  writeList(out, open, indent, records.vertices, [&](const WEVertex *vertex) {
+    const SbVec3f &v = vertex->*field;
+    writeVec3(out, isFinite(v) ? v : SbVec3f(0, 0, 0));
+  });
 }
 
 void writeIndexList(std::ostream &out, const char *open, const char *indent,
@@ -105,10 +142,14 @@ void useCNumbers(std::ostream &out)
   out << std::fixed << std::setprecision(6);
 }
 
-void reportSkipped(int skipped)
+void reportSkipped(int skipped, int dropped, int lost)
 {
   if (skipped > 0)
     printf("SoWingedEdgeOutput: %d face(s) whose edges do not close were left out\n", skipped);
+  if (lost > 0)
+    printf("SoWingedEdgeOutput: %d vertex(es) with a non-finite position and %d face(s) on them "
+           "were left out\n",
+           lost, dropped);
 }
 
 } // namespace
@@ -208,8 +249,9 @@ void SoWingedEdgeOutput::writeVRMLFile(const WingedEdgeMesh &mesh, std::ostream 
 {
   useCNumbers(out);
   out << "#VRML V2.0 utf8\n" << kProducer << "\n\n";
-  int skipped = 0;
+  int skipped = 0, dropped = 0, lost = 0;
   for (const WingedEdgeObject &object : mesh.objects) {
+    const ObjectRecords records = objectRecords(object, skipped, dropped, lost);
     // VRML names may not start with a digit.
     const int id = object.objectId;
     out << "DEF O" << id << " Group {\n"
@@ -223,32 +265,32 @@ void SoWingedEdgeOutput::writeVRMLFile(const WingedEdgeMesh &mesh, std::ostream 
         << "      geometry DEF O" << id << "-FACES IndexedFaceSet {\n"
         << "        ccw TRUE\n"
         << "        solid TRUE\n\n";
-    writeVertexList(out, "        coord DEF Box01-COORD Coordinate { point [", "          ", object,
-                    &WEVertex::position);
+    writeVertexList(out, "        coord DEF Box01-COORD Coordinate { point [", "          ",
+                    records, &WEVertex::position);
     out << "        }\n\n"
         << "        normalPerVertex TRUE\n";
-    writeVertexList(out, "        normal Normal { vector [", "          ", object,
+    writeVertexList(out, "        normal Normal { vector [", "          ", records,
                     &WEVertex::normal);
     out << "        }\n\n";
-    const IndexLines faces = faceCorners(object, skipped);
-    writeIndexList(out, "        coordIndex [", "          ", faces);
+    writeIndexList(out, "        coordIndex [", "          ", records.faces);
     out << '\n';
-    writeIndexList(out, "        normalIndex [", "          ", faces);
+    writeIndexList(out, "        normalIndex [", "          ", records.faces);
     out << '\n'
         << "      }\n"
         << "    }\n"
         << "  ]\n"
         << "}\n";
   }
-  reportSkipped(skipped);
+  reportSkipped(skipped, dropped, lost);
 }
 
 void SoWingedEdgeOutput::writeIVFile(const WingedEdgeMesh &mesh, std::ostream &out)
 {
   useCNumbers(out);
   out << "#Inventor V2.1 ascii\n" << kProducer << "\n\nSeparator {\n\n";
-  int skipped = 0;
+  int skipped = 0, dropped = 0, lost = 0;
   for (const WingedEdgeObject &object : mesh.objects) {
+    const ObjectRecords records = objectRecords(object, skipped, dropped, lost);
     out << "  DEF " << object.objectId << " Separator {\n\n"
         << "    ShapeHints {\n"
         << "      vertexOrdering COUNTERCLOCKWISE\n"
@@ -259,19 +301,19 @@ void SoWingedEdgeOutput::writeIVFile(const WingedEdgeMesh &mesh, std::ostream &o
         << "      diffuseColor 1.000000 1.000000 1.000000\n"
         << "    }\n\n"
         << "    Coordinate3 {\n";
-    writeVertexList(out, "      point [", "        ", object, &WEVertex::position);
+    writeVertexList(out, "      point [", "        ", records, &WEVertex::position);
     out << "    }\n\n"
         << "    MaterialBinding {\n"
         << "      value OVERALL\n"
         << "    }\n\n"
         << "    Normal {\n";
-    writeVertexList(out, "      vector [", "        ", object, &WEVertex::normal);
+    writeVertexList(out, "      vector [", "        ", records, &WEVertex::normal);
     out << "    }\n\n"
         << "    NormalBinding {\n"
         << "      value PER_VERTEX_INDEXED\n"
         << "    }\n\n"
         << "    IndexedTriangleStripSet {\n";
-    const IndexLines triangles = fans(faceCorners(object, skipped));
+    const IndexLines triangles = fans(records.faces);
     writeIndexList(out, "      coordIndex [", "        ", triangles);
     out << '\n';
     writeIndexList(out, "      normalIndex [", "        ", triangles);
@@ -280,5 +322,5 @@ void SoWingedEdgeOutput::writeIVFile(const WingedEdgeMesh &mesh, std::ostream &o
         << "  }\n\n";
   }
   out << "}\n";
-  reportSkipped(skipped);
+  reportSkipped(skipped, dropped, lost);
 }

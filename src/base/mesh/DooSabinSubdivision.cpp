@@ -107,29 +107,41 @@ void dooSabinStep(WingedEdgeObject &object)
     close();
   }
   // 3. Vertex-faces, their corners in the order of the faces around the
-  // vertex; none at a vertex on a border.
+  // vertex. A vertex where several closed fans of faces meet (a
+  // non-manifold vertex) gets one face per fan; a fan that reaches a border
+  // gets none.
+  // fanOf[edge index] - 1: the last vertex whose fans took the edge.
+  std::vector<int> fanOf(endPoint.size(), 0);
   for (const WEVertex &v : object.vertices) {
     const size_t n = v.edges.size();
-    bool inner = n >= 3;
-    for (const WEEdge *e : v.edges)
-      inner = inner && !e->isBorder();
-    if (!inner)
-      continue;
-    const size_t begin = corners.size();
-    const WEEdge *e = v.edges[0];
-    for (size_t step = 0; step < n && e; ++step) {
-      WEFace *crossed = nullptr;
-      const WEEdge *next = e->nextAround(&v, false, &crossed);
-      const int corner = crossed ? slot(e, crossed == e->face1 ? 1 : 2, &v) : -1;
-      if (corner < 0)
-        break;
-      corners.push_back(corner);
-      e = next;
+    const int mark = v.index + 1;
+    for (const WEEdge *start : v.edges) {
+      if (fanOf[size_t(start->index)] == mark)
+        continue;
+      const size_t begin = corners.size();
+      size_t members = 0;
+      const WEEdge *e = start;
+      bool closed = false;
+      for (size_t step = 0; step < n && e; ++step) {
+        fanOf[size_t(e->index)] = mark;
+        ++members;
+        WEFace *crossed = nullptr;
+        const WEEdge *next = e->nextAround(&v, false, &crossed);
+        const int corner = (crossed && !e->isBorder()) ? slot(e, crossed == e->face1 ? 1 : 2, &v) : -1;
+        if (corner < 0)
+          break;
+        corners.push_back(corner);
+        e = next;
+        if (e == start) {
+          closed = true;
+          break;
+        }
+      }
+      if (closed && members >= 3)
+        close();
+      else
+        corners.resize(begin); // the fan does not close around the vertex
     }
-    if (e != v.edges[0] || corners.size() - begin != n)
-      corners.resize(begin); // the ring does not close
-    else
-      close();
   }
 
   rebuildFromPolygons(object, points, corners, starts);

@@ -5,13 +5,56 @@
 
 #include <Inventor/SbLinear.h>
 
+#include <cmath>
+
 namespace lmesh {
 
-// Unit vector of v, or (0,0,0) for a zero vector (no division by zero).
-inline SbVec3f normalized(SbVec3f v)
+namespace detail {
+
+// Unit vector of (x, y, z) in double precision; (0,0,0) when zero or not
+// finite.
+inline SbVec3f unit(double x, double y, double z)
+{
+  const double length = std::sqrt(x * x + y * y + z * z);
+  if (!(length > 0.0) || !std::isfinite(length))
+    return SbVec3f(0, 0, 0);
+  return SbVec3f(float(x / length), float(y / length), float(z / length));
+}
+
+inline bool isFinite(const SbVec3f &v)
+{
+  return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
+}
+
+} // namespace detail
+
+// Unit vector of v, or (0,0,0) for a zero or non-finite vector. Where the
+// squared length leaves the float range (components beyond about 1e19, or
+// tiny ones) the length is taken in double precision, so large finite
+// coordinates still give unit normals.
+inline SbVec3f normalized(const SbVec3f &v)
 {
   const float length = v.length();
-  return length > 0.0f ? v / length : SbVec3f(0, 0, 0);
+  if (length > 0.0f && std::isfinite(length))
+    return v / length;
+  return detail::unit(v[0], v[1], v[2]);
+}
+
+// Unit vector of (b - a) x (c - a), or (0,0,0) when that is zero or not
+// finite. When the float product overflows (edge vectors of large finite
+// positions, or two positions near the float limit whose difference is
+// beyond it), differences and products are taken in double precision.
+inline SbVec3f triangleNormal(const SbVec3f &a, const SbVec3f &b, const SbVec3f &c)
+{
+  const SbVec3f n = (b - a).cross(c - a);
+  if (detail::isFinite(n))
+    return normalized(n);
+  if (!detail::isFinite(a) || !detail::isFinite(b) || !detail::isFinite(c))
+    return SbVec3f(0, 0, 0);
+  const double u[3] = {double(b[0]) - a[0], double(b[1]) - a[1], double(b[2]) - a[2]};
+  const double v[3] = {double(c[0]) - a[0], double(c[1]) - a[1], double(c[2]) - a[2]};
+  return detail::unit(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2],
+                      u[0] * v[1] - u[1] * v[0]);
 }
 
 } // namespace lmesh

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 
 namespace lmesh {
 
@@ -306,13 +307,19 @@ void triangleSubdivisionStep(WingedEdgeObject &object, TriangleScheme scheme, bo
 }
 
 void triangleSubdivide(WingedEdgeObject &object, TriangleScheme scheme, int steps, bool reposition,
-                       bool adaptive, double thresholdDegrees)
+                       bool adaptive, double thresholdDegrees, double maxFaces)
 {
   if (steps == 0)
     return;
   object.triangulateFaces();
   object.renumber();
   for (int i = 0; i < steps; ++i) {
+    if (adaptive && 4.0 * double(object.faces.size()) > maxFaces) {
+      std::printf("Refinement refused: %d step(s) would make more than %.0f faces\n", steps - i,
+                  maxFaces);
+      std::fflush(stdout);
+      break;
+    }
     if (adaptive)
       selectFacesAdaptive(object, thresholdDegrees);
     triangleSubdivisionStep(object, scheme, reposition, adaptive);

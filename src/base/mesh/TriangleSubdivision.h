@@ -29,9 +29,12 @@ void triangleSubdivisionStep(WingedEdgeObject &object, TriangleScheme scheme, bo
 // Triangulates and renumbers, runs `steps` steps (adaptive: each after
 // selectFacesAdaptive with the threshold), then recomputes face and vertex
 // normals. 0 steps does nothing; a negative count runs only the
-// triangulation, renumbering and normals.
+// triangulation, renumbering and normals. An adaptive step that could take
+// the object beyond maxFaces (four times its faces) is not made: the steps
+// end there with a console line.
 void triangleSubdivide(WingedEdgeObject &object, TriangleScheme scheme, int steps, bool reposition,
-                       bool adaptive = false, double thresholdDegrees = 45.0);
+                       bool adaptive = false, double thresholdDegrees = 45.0,
+                       double maxFaces = 1e300);
 
 } // namespace lmesh
 

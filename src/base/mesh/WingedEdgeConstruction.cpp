@@ -123,7 +123,7 @@ WEFace *WingedEdgeObject::addTriangle(const WECorner c[3], int shared, WEFace *l
   if (p1 == p0 || p2 == p0)
     face->normal.setValue(0, 0, 0);
   else
-    face->normal = lmesh::normalized((p2 - p0).cross(p1 - p0));
+    face->normal = lmesh::triangleNormal(p0, p2, p1);
 
   // Each corner lists the edge arriving at it, then the edge leaving it.
   for (int k = 0; k < 3; ++k) {
@@ -235,7 +235,7 @@ void WingedEdgeObject::linkEdges()
     SbVec3f s(0, 0, 0);
     for (const WEEdge *edge : f.edges)
       s += edge->vertex1->normal + edge->vertex2->normal;
-    const SbVec3f g = (c->position - r->position).cross(k->position - r->position);
+    const SbVec3f g = lmesh::triangleNormal(r->position, c->position, k->position);
     orientFrom(&f, g.dot(s) >= 0.0f, twin);
   }
 
@@ -282,35 +282,48 @@ void WingedEdgeObject::linkEdges()
   }
 }
 
-// The flood of orientKeep/orientFlip, with an explicit stack so that large
-// parts cannot overflow the call stack.
+// The flood of orientKeep/orientFlip, with explicit stacks so that large
+// parts cannot overflow the call stack. Faces joined by an edge linked inside
+// a strip share that edge record, so they must turn together: such a block is
+// oriented whole before any twin is followed out of it. A twin leading back
+// into a block oriented the other way (a non-orientable or non-manifold
+// part) then only leaves that twin pair unlinked; it can no longer split a
+// block and leave a face whose walk does not close.
 void WingedEdgeObject::orientFrom(WEFace *seed, bool flip, const std::vector<WEEdge *> &twin)
 {
-  std::vector<std::pair<WEFace *, bool>> stack{{seed, flip}};
-  while (!stack.empty()) {
-    WEFace *f = stack.back().first;
-    const bool flipping = stack.back().second;
-    stack.pop_back();
-    if (f->flags & WEFace::VISITED)
+  std::vector<std::pair<WEFace *, bool>> twins{{seed, flip}};
+  std::vector<WEFace *> block;
+  while (!twins.empty()) {
+    WEFace *first = twins.back().first;
+    const bool flipping = twins.back().second;
+    twins.pop_back();
+    if (first->flags & WEFace::VISITED)
       continue;
-    f->flags |= WEFace::VISITED;
-    if (flipping)
-      f->normal.negate();
-    for (WEEdge *e : f->edges) {
-      if (flipping && !(e->flags & WEEdge::VISITED))
-        e->flip();
-      e->flags |= WEEdge::VISITED;
-    }
-    for (WEEdge *e : f->edges) {
-      if (e->face1 && e->face2) {
-        WEFace *other = e->otherFace(f);
-        if (other && !(other->flags & WEFace::VISITED))
-          stack.emplace_back(other, flipping);
-        continue;
+    first->flags |= WEFace::VISITED;
+    block.assign(1, first);
+    while (!block.empty()) {
+      WEFace *f = block.back();
+      block.pop_back();
+      if (flipping)
+        f->normal.negate();
+      for (WEEdge *e : f->edges) {
+        if (flipping && !(e->flags & WEEdge::VISITED))
+          e->flip();
+        e->flags |= WEEdge::VISITED;
       }
-      WEEdge *t = twin[size_t(e->index)];
-      if (t && t->face1 && !(t->face1->flags & WEFace::VISITED))
-        stack.emplace_back(t->face1, e->vertex1 != t->vertex2);
+      for (WEEdge *e : f->edges) {
+        if (e->face1 && e->face2) {
+          WEFace *other = e->otherFace(f);
+          if (other && !(other->flags & WEFace::VISITED)) {
+            other->flags |= WEFace::VISITED;
+            block.push_back(other);
+          }
+          continue;
+        }
+        WEEdge *t = twin[size_t(e->index)];
+        if (t && t->face1 && !(t->face1->flags & WEFace::VISITED))
+          twins.emplace_back(t->face1, e->vertex1 != t->vertex2);
+      }
     }
   }
 }

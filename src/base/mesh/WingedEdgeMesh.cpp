@@ -153,7 +153,7 @@ void WingedEdgeObject::computeFaceNormals()
       continue;
     }
     const SbVec3f &a = last[0]->position, &b = last[1]->position, &c = last[2]->position;
-    f.normal = lmesh::normalized((c - b).cross(a - b));
+    f.normal = lmesh::triangleNormal(b, c, a);
   }
 }
 

@@ -40,19 +40,30 @@ void WingedEdgeMesh::mergeObjects()
 
 namespace {
 
-// Uniform grid over the bounding box with cells at least d wide, so that two
-// vertices within d of each other lie in neighbouring cells. Cell counts per
-// axis are capped so that the 64-bit key cannot overflow.
+bool isFinite(const SbVec3f &p)
+{
+  return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+}
+
+// Uniform grid over the bounding box of the finite positions with cells at
+// least d wide, so that two vertices within d of each other lie in
+// neighbouring cells. Cell counts per axis are capped so that the 64-bit key
+// cannot overflow. Non-finite positions have no cell.
 class WeldGrid {
 public:
   WeldGrid(const lmesh::RecordList<WEVertex> &vertices, double d)
   {
-    SbVec3f lo = vertices.front().position, hi = lo;
-    for (const WEVertex &v : vertices)
+    SbVec3f lo(0, 0, 0), hi(0, 0, 0);
+    bool first = true;
+    for (const WEVertex &v : vertices) {
+      if (!isFinite(v.position))
+        continue;
       for (int a = 0; a < 3; ++a) {
-        lo[a] = std::min(lo[a], v.position[a]);
-        hi[a] = std::max(hi[a], v.position[a]);
+        lo[a] = first ? v.position[a] : std::min(lo[a], v.position[a]);
+        hi[a] = first ? v.position[a] : std::max(hi[a], v.position[a]);
       }
+      first = false;
+    }
     const int64_t kMaxCells = int64_t(1) << 20;
     for (int a = 0; a < 3; ++a) {
       min_[a] = lo[a];
@@ -141,6 +152,10 @@ void WingedEdgeObject::weldVertices(double distance)
   cells.reserve(vertices.size());
 
   for (WEVertex &v : vertices) {
+    // A position that earlier steps pushed beyond the float range (or NaN)
+    // has no place in the grid and is welded to nothing.
+    if (!isFinite(v.position))
+      continue;
     int64_t c[3];
     grid.cell(v.position, c);
     WEVertex *target = nullptr;
@@ -181,7 +196,7 @@ void setTriangle(WEFace *f, EdgeSide a, EdgeSide b, EdgeSide c)
   const EdgeSide cycle[3] = {a, b, c};
   lmesh::setWalk(f, cycle, 3);
   const SbVec3f &p0 = a.corner()->position, &p1 = b.corner()->position, &p2 = c.corner()->position;
-  f->normal = lmesh::normalized((p1 - p0).cross(p2 - p0));
+  f->normal = lmesh::triangleNormal(p0, p1, p2);
 }
 
 } // namespace

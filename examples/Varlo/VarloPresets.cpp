@@ -1,0 +1,180 @@
+// The scene presets of the four other demo programs, as data: the filters
+// appended to the textured pipeline (after the line output) and to the
+// coloured pipeline (after its hidden-line remover), and which textures the
+// four style-texture slots change.
+
+#include "VarloApplication.h"
+
+#include <Lumivar/lines/SoDisplayStrokes.h>
+#include <Lumivar/lines/SoLineColor.h>
+#include <Lumivar/lines/SoLineShape.h>
+#include <Lumivar/lines/SoLineStyleFilter.h>
+#include <Lumivar/lines/SoLineSubdivider.h>
+#include <Lumivar/lines/SoLineThickener.h>
+#include <Lumivar/stroke/SoGStroke.h>
+
+#include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/nodes/SoTexture2.h>
+
+#include <vector>
+
+namespace {
+
+const int kNoTest = -1;
+
+// A filter: the tests it runs (kNoTest for none), and what it holds.
+struct FilterSpec {
+  int visible;      // 1 visible, 0 hidden
+  int dash;         // dash number
+  int edge;         // edge kind: 1 silhouette, 2 border, 3 sharp
+  const char *texture; // textured: the line texture
+  float amplitude;  // textured: own thickener's amplitude, or kNoTest for the shared one
+  float rgb[3];     // coloured: the line colour
+  float width;      // coloured: the line width
+  bool byObject;    // coloured: colour by object id instead of rgb
+};
+
+struct PipelineSpec {
+  int subdividerDashes; // 0: no subdivider in front of the filters
+  std::vector<FilterSpec> filters;
+};
+
+struct PresetSpec {
+  PipelineSpec textured;
+  PipelineSpec coloured;
+  int styleTextures[4]; // the textured filter whose texture slot i changes
+};
+
+FilterSpec textured(int visible, int dash, int edge, const char *texture, float amplitude = kNoTest)
+{
+  return {visible, dash, edge, texture, amplitude, {0, 0, 0}, 0, false};
+}
+
+FilterSpec coloured(int visible, int dash, int edge, float r, float g, float b, float width)
+{
+  return {visible, dash, edge, nullptr, kNoTest, {r, g, b}, width, false};
+}
+
+const PipelineSpec kHiddenPenVisibleChalk = {
+    2, {textured(0, 0, kNoTest, "textures/pen.rgb"), textured(1, kNoTest, kNoTest, "textures/chalk.rgb")}};
+
+const PipelineSpec kDashedHiddenBlackVisible = {
+    3,
+    {coloured(0, 0, kNoTest, 0.3f, 0.3f, 0.0f, 0.5f), coloured(0, 1, kNoTest, 0.8f, 0.8f, 0.3f, 0.5f),
+     coloured(1, kNoTest, kNoTest, 0.0f, 0.0f, 0.0f, 4.0f)}};
+
+const PresetSpec &presetOf(VarloBuild build)
+{
+  static const PresetSpec edgeKinds = {
+      {0,
+       {textured(1, kNoTest, 3, "textures/pen_squiggle.rgb", 0.2f),
+        textured(1, kNoTest, 2, "textures/pen.rgb", 0.3f),
+        textured(1, kNoTest, 1, "textures/vangogh.rgb", 0.5f)}},
+      {3,
+       {coloured(1, kNoTest, 3, 0.0f, 0.0f, 0.5f, 1.0f), coloured(1, kNoTest, 2, 0.0f, 0.0f, 1.0f, 2.0f),
+        coloured(1, kNoTest, 1, 1.0f, 0.0f, 0.0f, 4.0f)}},
+      {0, 1, 2, kNoTest}};
+  static const PresetSpec dashedHidden = {kHiddenPenVisibleChalk, kDashedHiddenBlackVisible,
+                                          {0, 1, kNoTest, kNoTest}};
+  static const PresetSpec objectColours = {
+      kHiddenPenVisibleChalk,
+      {0, {{1, kNoTest, kNoTest, nullptr, kNoTest, {0, 0, 0}, 3.0f, true}}},
+      {0, 1, kNoTest, kNoTest}};
+  static const PresetSpec chalkHidden = {
+      {0, {textured(0, kNoTest, kNoTest, "textures/chalk.rgb"), textured(1, kNoTest, kNoTest, "textures/pen.rgb")}},
+      kDashedHiddenBlackVisible,
+      {0, 1, kNoTest, kNoTest}};
+  switch (build) {
+  case VarloBuild::EdgeKinds:
+    return edgeKinds;
+  case VarloBuild::DashedHidden:
+    return dashedHidden;
+  case VarloBuild::ObjectColours:
+    return objectColours;
+  default:
+    return chalkHidden;
+  }
+}
+
+SoLineStyleFilter *newFilter(const FilterSpec &spec)
+{
+  auto *filter = new SoLineStyleFilter;
+  if (spec.visible != kNoTest) {
+    filter->mVisibilityStroke = TRUE;
+    filter->mVisibilityStrOp = SoGStroke::EQUAL;
+    filter->mVisibilityVal = spec.visible == 1;
+  }
+  if (spec.dash != kNoTest) {
+    filter->mDashedStroke = TRUE;
+    filter->mDashedStrOp = SoGStroke::EQUAL;
+    filter->mDashedVal = spec.dash;
+  }
+  if (spec.edge != kNoTest) {
+    filter->mEdgeIDStroke = TRUE;
+    filter->mEdgeIDStrOp = SoGStroke::EQUAL;
+    filter->mEdgeIDVal = spec.edge;
+  }
+  return filter;
+}
+
+SoLineSubdivider *newSubdivider(int dashes)
+{
+  auto *subdivider = new SoLineSubdivider;
+  subdivider->subdivideLength = 10.0f;
+  subdivider->numDashes = dashes;
+  return subdivider;
+}
+
+} // namespace
+
+void VarloApplication::createVariantPreset(SoSeparator *texturedPipeline,
+                                           SoSeparator *colouredPipeline)
+{
+  const PresetSpec &preset = presetOf(build);
+
+  if (preset.textured.subdividerDashes > 0)
+    texturedPipeline->addChild(newSubdivider(preset.textured.subdividerDashes));
+  std::vector<SoTexture2 *> textures;
+  for (const FilterSpec &spec : preset.textured.filters) {
+    SoLineStyleFilter *filter = newFilter(spec);
+    auto *texture = new SoTexture2;
+    texture->filename = spec.texture;
+    texture->model = SoTexture2::MODULATE;
+    filter->addChild(texture);
+    textures.push_back(texture);
+    if (spec.amplitude == kNoTest) {
+      filter->addChild(lineThickener);
+    } else {
+      auto *thickener = new SoLineThickener;
+      thickener->amplitude = spec.amplitude;
+      thickener->thickenMethod = SoLineThickener::CONSTANT_TEXTURE_HEIGHT;
+      filter->addChild(thickener);
+    }
+    filter->addChild(lineShape);
+    texturedPipeline->addChild(filter);
+    texturedFilters.push_back(filter);
+  }
+  for (int slot = 0; slot < 4; ++slot) {
+    const int target = preset.styleTextures[slot];
+    styleTextures[slot] = target == kNoTest ? nullptr : textures[std::size_t(target)];
+  }
+
+  if (preset.coloured.subdividerDashes > 0)
+    colouredPipeline->addChild(newSubdivider(preset.coloured.subdividerDashes));
+  for (const FilterSpec &spec : preset.coloured.filters) {
+    SoLineStyleFilter *filter = newFilter(spec);
+    auto *colour = new SoLineColor;
+    if (spec.byObject) {
+      colour->mColorChooser = SoLineColor::COLOR_OBJECTS_DIFFERENTLY;
+    } else {
+      colour->mSetColor = TRUE;
+      colour->mColor.setValue(spec.rgb);
+    }
+    auto *display = new SoDisplayStrokes;
+    display->mLineWidth = spec.width;
+    filter->addChild(colour);
+    filter->addChild(display);
+    colouredPipeline->addChild(filter);
+    colouredFilters.push_back(filter);
+  }
+}
