@@ -54,11 +54,52 @@ void HqLineSource::callback(SoCallbackAction *action)
   doAction(action);
 }
 
+SO_NODE_SOURCE(RecordingOutputHQ);
+
+void RecordingOutputHQ::initClass(void)
+{
+  SO_NODE_INIT_CLASS(RecordingOutputHQ, SoLineOutputHQ, "SoLineOutputHQ");
+}
+
+RecordingOutputHQ::RecordingOutputHQ(void)
+{
+  SO_NODE_CONSTRUCTOR(RecordingOutputHQ);
+}
+
+void RecordingOutputHQ::outputContours()
+{
+  Outline o;
+  for (ContourElementHQ *e = takeOutline(); e;) {
+    if (auto *arc = dynamic_cast<ContourArcHQ *>(e)) {
+      ++o.arcs;
+      if (!countOnly) {
+        o.arcCentres.emplace_back(arc->cx, arc->cy);
+        o.radii.push_back(arc->radius);
+      }
+    } else {
+      ++o.lines;
+    }
+    ContourElementHQ *following = e->next;
+    e->release();
+    e = following;
+  }
+  outlines.push_back(o);
+}
+
+void RecordingOutputHQ::outputDot(const SbVec2f &centre, float radius)
+{
+  dotRadii.push_back(radius);
+  if (!countOnly)
+    dots.push_back(centre);
+}
+
 void initHqTests()
 {
   lvtest::initTraversal();
   if (HqLineSource::getClassTypeId() == SoType::badType())
     HqLineSource::initClass();
+  if (RecordingOutputHQ::getClassTypeId() == SoType::badType())
+    RecordingOutputHQ::initClass();
 }
 
 std::unique_ptr<SbLineSettingsHQ> defaultSettings()

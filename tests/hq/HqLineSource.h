@@ -1,11 +1,12 @@
 #ifndef LUMIVAR_TESTS_HQ_HQLINESOURCE_H
 #define LUMIVAR_TESTS_HQ_HQLINESOURCE_H
 
-// Test harness: a node that puts a hand-made HQ line set into the state
+// Test harness: a recording HQ output, and a node that puts a hand-made HQ line set into the state
 // (coordinates, line indices, thickness and density lists, line settings)
 // in GL render and callback traversals.
 
 #include <Lumivar/hq/SbLineSettingsHQ.h>
+#include <Lumivar/hq/SoLineOutputHQ.h>
 
 #include <Inventor/SbLinear.h>
 #include <Inventor/nodes/SoNode.h>
@@ -38,6 +39,40 @@ public:
 protected:
   virtual ~HqLineSource();
 };
+
+// An HQ output that records its output calls.
+class RecordingOutputHQ : public SoLineOutputHQ {
+  typedef SoLineOutputHQ inherited;
+  SO_NODE_HEADER(RecordingOutputHQ);
+
+public:
+  static void initClass(void);
+  RecordingOutputHQ(void);
+
+  struct Outline {
+    int arcs = 0;
+    int lines = 0;
+    std::vector<SbVec2f> arcCentres;
+    std::vector<float> radii;
+  };
+  std::vector<SbVec2s> pages;
+  int ends = 0;
+  std::vector<Outline> outlines;
+  std::vector<SbVec2f> dots;
+  std::vector<float> dotRadii;
+
+  // Keep only the counts of pieces and dots (for timing large scenes).
+  bool countOnly = false;
+
+  void outputContours() override;
+  void outputDot(const SbVec2f &centre, float radius) override;
+  void beginPage(short w, short h) override { pages.emplace_back(w, h); }
+  void endPage(void) override { ++ends; }
+
+protected:
+  ~RecordingOutputHQ() override {}
+};
+
 
 // The library, the harness classes and the HQ line source, once.
 void initHqTests();

@@ -22,65 +22,6 @@
 
 using namespace hqtest;
 
-namespace hqtest {
-
-// Records the output calls of the outline builder.
-class RecordingOutputHQ : public SoLineOutputHQ {
-  typedef SoLineOutputHQ inherited;
-  SO_NODE_HEADER(RecordingOutputHQ);
-
-public:
-  static void initClass(void)
-  {
-    if (getClassTypeId() == SoType::badType())
-      SO_NODE_INIT_CLASS(RecordingOutputHQ, SoLineOutputHQ, "SoLineOutputHQ");
-  }
-  RecordingOutputHQ(void) { SO_NODE_CONSTRUCTOR(RecordingOutputHQ); }
-
-  struct Outline {
-    int arcs = 0;
-    int lines = 0;
-    std::vector<SbVec2f> arcCentres;
-    std::vector<float> radii;
-  };
-  std::vector<SbVec2s> pages;
-  int ends = 0;
-  std::vector<Outline> outlines;
-  std::vector<SbVec2f> dots;
-  std::vector<float> dotRadii;
-
-  void outputContours() override
-  {
-    Outline o;
-    for (ContourElementHQ *e = takeOutline(); e;) {
-      if (auto *arc = dynamic_cast<ContourArcHQ *>(e)) {
-        ++o.arcs;
-        o.arcCentres.emplace_back(arc->cx, arc->cy);
-        o.radii.push_back(arc->radius);
-      } else {
-        ++o.lines;
-      }
-      ContourElementHQ *following = e->next;
-      e->release();
-      e = following;
-    }
-    outlines.push_back(o);
-  }
-  void outputDot(const SbVec2f &centre, float radius) override
-  {
-    dots.push_back(centre);
-    dotRadii.push_back(radius);
-  }
-  void beginPage(short w, short h) override { pages.emplace_back(w, h); }
-  void endPage(void) override { ++ends; }
-
-protected:
-  ~RecordingOutputHQ() override {}
-};
-
-SO_NODE_SOURCE(RecordingOutputHQ);
-
-} // namespace hqtest
 
 namespace {
 
@@ -106,7 +47,6 @@ protected:
   void SetUp() override
   {
     initHqTests();
-    RecordingOutputHQ::initClass();
   }
   void TearDown() override
   {

@@ -129,6 +129,8 @@ void StrokeCollider::beginFlood(const Triangle *T)
 {
   if (++floodMark_ == 0) { // wrapped: forget every old mark
     std::fill(marks_.begin(), marks_.end(), 0u);
+    for (StrokeSegmentHQ *segment : segments_)
+      segment->mark = 0;
     floodMark_ = 1;
   }
   stack_.clear();
@@ -179,6 +181,8 @@ void StrokeCollider::moveInto(StrokeCollider &other)
     from.clear();
   }
   usedBuckets_.clear();
+  for (StrokeSegmentHQ *segment : segments_)
+    segment->mark = 0; // marks of this collider's queries mean nothing there
   other.segments_.insert(other.segments_.end(), segments_.begin(), segments_.end());
   segments_.clear();
 }
@@ -204,8 +208,13 @@ void StrokeCollider::floodSphere(const Triangle *T, const SbVec3f &P, const floa
     const Triangle *c = stack_.back();
     stack_.pop_back();
     const std::vector<StrokeSegmentHQ *> &segments = bucket(c);
-    for (size_t i = segments.size(); i-- > 0;)
-      visit(*segments[i]);
+    for (size_t i = segments.size(); i-- > 0;) {
+      StrokeSegmentHQ &segment = *segments[i];
+      if (segment.mark == floodMark_)
+        continue;
+      segment.mark = floodMark_;
+      visit(segment);
+    }
     const int count = triangleEdges(c, edges);
     for (int k = 0; k < count; ++k) {
       const TriangleEdge &e = edges[k];

@@ -15,6 +15,9 @@ struct StrokeSegmentHQ {
   SbVec3f end;
   float length = 0.0f;
   int line = 0;
+  // The collider's query that last looked at the segment (a segment sits
+  // in many buckets; each query measures it once).
+  unsigned mark = 0;
 };
 
 namespace strokegeom {
