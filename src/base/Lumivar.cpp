@@ -42,6 +42,7 @@
 #include <Lumivar/hq/SoLineDensifierHQ.h>
 #include <Lumivar/hq/SoLineDensityElementHQ.h>
 #include <Lumivar/hq/SoLineEraser.h>
+#include <Lumivar/hq/SoStreamlinerHQ.h>
 #include <Lumivar/hq/SoLineManager.h>
 #include <Lumivar/hq/SoLineMergerElementHQ.h>
 #include <Lumivar/hq/SoLineMergerHQ.h>
@@ -148,7 +149,7 @@ void Lumivar::init()
   initOnce<SoGenerateHeModelHQ>(); // 42
   initOnce<SoGenerateCurvatureHQ>(); // 43
   initOnce<SoFlowFieldHQ>(); // 44
-  // 45 SoStreamlinerHQ
+  initOnce<SoStreamlinerHQ>(); // 45
   initOnce<SoDisplayStrokes>(); // 46
   initOnce<SoLineColor>(); // 47
   initOnce<SoLineStyleFilter>(); // 48
