@@ -6,8 +6,11 @@
 #include "support/GLFixture.h"
 #include "support/MeshFixtures.h"
 
+#include <Lumivar/edges/SfCompFLBorderEdges.h>
+#include <Lumivar/edges/SfCompFLSharpEdges.h>
 #include <Lumivar/edges/SfCompSilOrthoBF.h>
 #include <Lumivar/edges/SfCompSilOrthoBFSubPoly.h>
+#include <Lumivar/edges/SfCompSilOrthoElber.h>
 #include <Lumivar/edges/SfCompSilPerspBF.h>
 #include <Lumivar/mesh/WingedEdgeMesh.h>
 
@@ -132,4 +135,32 @@ TEST_F(SilhouetteArraysTest, ArraysFollowEveryChangeOfTheMesh)
               edgetest::run(freshPerspective, edgetest::perspective(-3.0f * d, {0, 0, 0}), *mesh))
         << c.name;
   }
+}
+
+// The caches of the Gauss map and of the feature lines hold record
+// pointers: after an in-place refinement (records replaced, same stamp)
+// they are rebuilt, not read.
+TEST_F(SilhouetteArraysTest, RecordCachesAreRebuiltAfterAnInPlaceRefinement)
+{
+  auto mesh = lvtest::buildMesh({lvtest::book(), lvtest::icosphere(2)});
+  const SbViewVolume view = edgetest::orthographic({0.3f, -0.5f, 0.8f});
+  SfCompSilOrthoElber gauss;
+  SfCompFLBorderEdges border;
+  SfCompFLSharpEdges sharp;
+  sharp.setAngle(115);
+  auto runAll = [&](SfCompSilOrthoElber &g, SfCompFLBorderEdges &b, SfCompFLSharpEdges &s) {
+    WEEdgeList edges = edgetest::run(g, view, *mesh);
+    b.compute(nullptr, nullptr, mesh.get(), &edges, -1);
+    s.compute(nullptr, nullptr, mesh.get(), &edges, -1);
+    return edges;
+  };
+  const WEEdgeList before = runAll(gauss, border, sharp);
+  mesh->subdivide(2, 1);
+  SfCompSilOrthoElber freshGauss;
+  SfCompFLBorderEdges freshBorder;
+  SfCompFLSharpEdges freshSharp;
+  freshSharp.setAngle(115);
+  const WEEdgeList after = runAll(freshGauss, freshBorder, freshSharp);
+  EXPECT_GT(after.size(), before.size());
+  EXPECT_EQ(runAll(gauss, border, sharp), after);
 }
