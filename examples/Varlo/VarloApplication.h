@@ -122,6 +122,9 @@ private:
   static void infoSensorCB(void *userData, SoSensor *sensor);
   void loadModel(const char *path);
   void resetSceneTransforms();
+  // Frames the model just loaded: the mesh generator rebuilds in a delayed
+  // sensor, which must run before the bounding box is taken.
+  void viewWholeModel();
   void updateBackground();
   void updateWingedEdgeGeneration();
 

@@ -23,7 +23,7 @@ namespace {
 const int kNoTest = -1;
 
 // A filter: the tests it runs (kNoTest for none), and what it holds.
-struct FilterSpec {
+struct FilterStyle {
   int visible;      // 1 visible, 0 hidden
   int dash;         // dash number
   int edge;         // edge kind: 1 silhouette, 2 border, 3 sharp
@@ -34,38 +34,38 @@ struct FilterSpec {
   bool byObject;    // coloured: colour by object id instead of rgb
 };
 
-struct PipelineSpec {
+struct PipelineStyle {
   int subdividerDashes; // 0: no subdivider in front of the filters
-  std::vector<FilterSpec> filters;
+  std::vector<FilterStyle> filters;
 };
 
-struct PresetSpec {
-  PipelineSpec textured;
-  PipelineSpec coloured;
+struct PresetStyle {
+  PipelineStyle textured;
+  PipelineStyle coloured;
   int styleTextures[4]; // the textured filter whose texture slot i changes
 };
 
-FilterSpec textured(int visible, int dash, int edge, const char *texture, float amplitude = kNoTest)
+FilterStyle textured(int visible, int dash, int edge, const char *texture, float amplitude = kNoTest)
 {
   return {visible, dash, edge, texture, amplitude, {0, 0, 0}, 0, false};
 }
 
-FilterSpec coloured(int visible, int dash, int edge, float r, float g, float b, float width)
+FilterStyle coloured(int visible, int dash, int edge, float r, float g, float b, float width)
 {
   return {visible, dash, edge, nullptr, kNoTest, {r, g, b}, width, false};
 }
 
-const PipelineSpec kHiddenPenVisibleChalk = {
+const PipelineStyle kHiddenPenVisibleChalk = {
     2, {textured(0, 0, kNoTest, "textures/pen.rgb"), textured(1, kNoTest, kNoTest, "textures/chalk.rgb")}};
 
-const PipelineSpec kDashedHiddenBlackVisible = {
+const PipelineStyle kDashedHiddenBlackVisible = {
     3,
     {coloured(0, 0, kNoTest, 0.3f, 0.3f, 0.0f, 0.5f), coloured(0, 1, kNoTest, 0.8f, 0.8f, 0.3f, 0.5f),
      coloured(1, kNoTest, kNoTest, 0.0f, 0.0f, 0.0f, 4.0f)}};
 
-const PresetSpec &presetOf(VarloBuild build)
+const PresetStyle &presetOf(VarloBuild build)
 {
-  static const PresetSpec edgeKinds = {
+  static const PresetStyle edgeKinds = {
       {0,
        {textured(1, kNoTest, 3, "textures/pen_squiggle.rgb", 0.2f),
         textured(1, kNoTest, 2, "textures/pen.rgb", 0.3f),
@@ -74,13 +74,13 @@ const PresetSpec &presetOf(VarloBuild build)
        {coloured(1, kNoTest, 3, 0.0f, 0.0f, 0.5f, 1.0f), coloured(1, kNoTest, 2, 0.0f, 0.0f, 1.0f, 2.0f),
         coloured(1, kNoTest, 1, 1.0f, 0.0f, 0.0f, 4.0f)}},
       {0, 1, 2, kNoTest}};
-  static const PresetSpec dashedHidden = {kHiddenPenVisibleChalk, kDashedHiddenBlackVisible,
+  static const PresetStyle dashedHidden = {kHiddenPenVisibleChalk, kDashedHiddenBlackVisible,
                                           {0, 1, kNoTest, kNoTest}};
-  static const PresetSpec objectColours = {
+  static const PresetStyle objectColours = {
       kHiddenPenVisibleChalk,
       {0, {{1, kNoTest, kNoTest, nullptr, kNoTest, {0, 0, 0}, 3.0f, true}}},
       {0, 1, kNoTest, kNoTest}};
-  static const PresetSpec chalkHidden = {
+  static const PresetStyle chalkHidden = {
       {0, {textured(0, kNoTest, kNoTest, "textures/chalk.rgb"), textured(1, kNoTest, kNoTest, "textures/pen.rgb")}},
       kDashedHiddenBlackVisible,
       {0, 1, kNoTest, kNoTest}};
@@ -96,23 +96,23 @@ const PresetSpec &presetOf(VarloBuild build)
   }
 }
 
-SoLineStyleFilter *newFilter(const FilterSpec &spec)
+SoLineStyleFilter *newFilter(const FilterStyle &style)
 {
   auto *filter = new SoLineStyleFilter;
-  if (spec.visible != kNoTest) {
+  if (style.visible != kNoTest) {
     filter->mVisibilityStroke = TRUE;
     filter->mVisibilityStrOp = SoGStroke::EQUAL;
-    filter->mVisibilityVal = spec.visible == 1;
+    filter->mVisibilityVal = style.visible == 1;
   }
-  if (spec.dash != kNoTest) {
+  if (style.dash != kNoTest) {
     filter->mDashedStroke = TRUE;
     filter->mDashedStrOp = SoGStroke::EQUAL;
-    filter->mDashedVal = spec.dash;
+    filter->mDashedVal = style.dash;
   }
-  if (spec.edge != kNoTest) {
+  if (style.edge != kNoTest) {
     filter->mEdgeIDStroke = TRUE;
     filter->mEdgeIDStrOp = SoGStroke::EQUAL;
-    filter->mEdgeIDVal = spec.edge;
+    filter->mEdgeIDVal = style.edge;
   }
   return filter;
 }
@@ -130,23 +130,23 @@ SoLineSubdivider *newSubdivider(int dashes)
 void VarloApplication::createVariantPreset(SoSeparator *texturedPipeline,
                                            SoSeparator *colouredPipeline)
 {
-  const PresetSpec &preset = presetOf(build);
+  const PresetStyle &preset = presetOf(build);
 
   if (preset.textured.subdividerDashes > 0)
     texturedPipeline->addChild(newSubdivider(preset.textured.subdividerDashes));
   std::vector<SoTexture2 *> textures;
-  for (const FilterSpec &spec : preset.textured.filters) {
-    SoLineStyleFilter *filter = newFilter(spec);
+  for (const FilterStyle &style : preset.textured.filters) {
+    SoLineStyleFilter *filter = newFilter(style);
     auto *texture = new SoTexture2;
-    texture->filename = spec.texture;
+    texture->filename = style.texture;
     texture->model = SoTexture2::MODULATE;
     filter->addChild(texture);
     textures.push_back(texture);
-    if (spec.amplitude == kNoTest) {
+    if (style.amplitude == kNoTest) {
       filter->addChild(lineThickener);
     } else {
       auto *thickener = new SoLineThickener;
-      thickener->amplitude = spec.amplitude;
+      thickener->amplitude = style.amplitude;
       thickener->thickenMethod = SoLineThickener::CONSTANT_TEXTURE_HEIGHT;
       filter->addChild(thickener);
     }
@@ -161,17 +161,17 @@ void VarloApplication::createVariantPreset(SoSeparator *texturedPipeline,
 
   if (preset.coloured.subdividerDashes > 0)
     colouredPipeline->addChild(newSubdivider(preset.coloured.subdividerDashes));
-  for (const FilterSpec &spec : preset.coloured.filters) {
-    SoLineStyleFilter *filter = newFilter(spec);
+  for (const FilterStyle &style : preset.coloured.filters) {
+    SoLineStyleFilter *filter = newFilter(style);
     auto *colour = new SoLineColor;
-    if (spec.byObject) {
+    if (style.byObject) {
       colour->mColorChooser = SoLineColor::COLOR_OBJECTS_DIFFERENTLY;
     } else {
       colour->mSetColor = TRUE;
-      colour->mColor.setValue(spec.rgb);
+      colour->mColor.setValue(style.rgb);
     }
     auto *display = new SoDisplayStrokes;
-    display->mLineWidth = spec.width;
+    display->mLineWidth = style.width;
     filter->addChild(colour);
     filter->addChild(display);
     colouredPipeline->addChild(filter);

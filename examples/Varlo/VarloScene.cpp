@@ -23,6 +23,7 @@
 
 #include <Inventor/SbTime.h>
 #include <Inventor/SoDB.h>
+#include <Inventor/sensors/SoSensorManager.h>
 #include <Inventor/SoInput.h>
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
 #include <Inventor/actions/SoGLRenderAction.h>
@@ -374,8 +375,14 @@ void VarloApplication::resetSceneTransforms()
   const SoPathList &paths = search.getPaths();
   for (int i = 0; i < paths.getLength(); ++i)
     paths[i]->getTail()->setToDefaults();
-  viewer->viewAll();
+  viewWholeModel();
   search.reset();
+}
+
+void VarloApplication::viewWholeModel()
+{
+  SoDB::getSensorManager()->processDelayQueue(TRUE);
+  viewer->viewAll();
 }
 
 void VarloApplication::updateBackground()

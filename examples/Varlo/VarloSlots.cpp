@@ -93,7 +93,7 @@ void VarloApplication::openFile()
   viewer->setSceneGraph(empty);
   loadModel(QFile::encodeName(path).constData());
   viewer->setSceneGraph(root);
-  viewer->viewAll();
+  viewWholeModel();
 }
 
 void VarloApplication::resetScene()

@@ -2,6 +2,13 @@
 
 #include <Lumivar/effects/SoAnimatedCoordinate3.h>
 #include <Lumivar/effects/SoClearGLBuffers.h>
+#include <Lumivar/effects/SoImageDitherer.h>
+#include <Lumivar/effects/SoImageFilterer.h>
+#include <Lumivar/effects/SoImageIncrementalTexturer.h>
+#include <Lumivar/effects/SoImageModifier.h>
+#include <Lumivar/effects/SoImagePaster.h>
+#include <Lumivar/effects/SoImageReader.h>
+#include <Lumivar/effects/SoImageSelector.h>
 #include <Lumivar/effects/SoLvCube.h>
 #include <Lumivar/effects/SoLvIndexedTriangleStripSet.h>
 #include <Lumivar/effects/SoLvLineStyle.h>
@@ -35,6 +42,7 @@
 #include <Lumivar/hq/SoLineDensifierHQ.h>
 #include <Lumivar/hq/SoLineDensityElementHQ.h>
 #include <Lumivar/hq/SoLineEraser.h>
+#include <Lumivar/hq/SoStreamlinerHQ.h>
 #include <Lumivar/hq/SoLineManager.h>
 #include <Lumivar/hq/SoLineMergerElementHQ.h>
 #include <Lumivar/hq/SoLineMergerHQ.h>
@@ -141,7 +149,7 @@ void Lumivar::init()
   initOnce<SoGenerateHeModelHQ>(); // 42
   initOnce<SoGenerateCurvatureHQ>(); // 43
   initOnce<SoFlowFieldHQ>(); // 44
-  // 45 SoStreamlinerHQ
+  initOnce<SoStreamlinerHQ>(); // 45
   initOnce<SoDisplayStrokes>(); // 46
   initOnce<SoLineColor>(); // 47
   initOnce<SoLineStyleFilter>(); // 48
@@ -168,13 +176,13 @@ void Lumivar::init()
   initOnce<SoLineSettingsHQ>(); // 69
   initOnce<SoLineShapeHQ>(); // 70
   initOnce<SoLineMergerHQ>(); // 71
-  // 72 SoImageModifier
-  // 73 SoImageDitherer
-  // 74 SoImageFilterer
-  // 75 SoImageIncrementalTexturer
-  // 76 SoImagePaster
-  // 77 SoImageReader
-  // 78 SoImageSelector
+  initOnce<SoImageModifier>(); // 72
+  initOnce<SoImageDitherer>(); // 73
+  initOnce<SoImageFilterer>(); // 74
+  initOnce<SoImageIncrementalTexturer>(); // 75
+  initOnce<SoImagePaster>(); // 76
+  initOnce<SoImageReader>(); // 77
+  initOnce<SoImageSelector>(); // 78
   initOnce<SoPositionInterpolator>(); // 79
   initOnce<SoOrientationInterpolator>(); // 80
   initOnce<SoAnimatedCoordinate3>(); // 81

@@ -44,7 +44,7 @@ void expectSound(const SbHeModelHQ &model)
     ASSERT_NE(h->twin, nullptr);
     EXPECT_EQ(h->twin->twin, h);
     EXPECT_EQ(h->twin->vertex, h->origin());
-    EXPECT_EQ(model.edges.find(h->origin()->id, h->vertex->id), h);
+    EXPECT_EQ(model.findHalfEdge(h->origin()->id, h->vertex->id), h);
     if (!h->triangle) {
       EXPECT_EQ(h->next, nullptr);
       EXPECT_EQ(h->nextAround, nullptr);

@@ -76,6 +76,10 @@ const NodeClass kNodeClasses[] = {
     {"SoAlphaScreenShape", true}, {"SoCartoonShader", true},
     {"SoGenerateIlluminatedGeometry", true}, {"SoNvShader", true},
     {"SoNvVertexProgramNode", true},
+    {"SoImageModifier", true}, {"SoImageDitherer", true},
+    {"SoImageFilterer", true}, {"SoImageIncrementalTexturer", true},
+    {"SoImagePaster", true}, {"SoImageReader", true},
+    {"SoImageSelector", true},
 };
 
 const char *const kElementClasses[] = {

@@ -11,6 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -118,6 +121,28 @@ TEST(SoLineBezifier, CollinearStripStaysOnTheLine)
     }
   }
   EXPECT_TRUE(r.out.empty()) << r.out;
+}
+
+// A fitness without finite handles (NaN, infinity, or so large that the
+// handle length overflows) keeps the segments straight: every point of the
+// line set is finite and on the chord, with one console line per pass.
+TEST(SoLineBezifier, NonFiniteFitnessKeepsSegmentsStraight)
+{
+  const Coords in = {{-0.5f, 0.2f, 0}, {0, 0.4f, 0}, {0.5f, 0.2f, 0}};
+  for (float fitness : {std::nanf(""), std::numeric_limits<float>::infinity(), 3e38f}) {
+    SCOPED_TRACE(fitness);
+    const Result r =
+        smooth(makeBezifier(SoLineModifier::OBJECT_BASED, 4, fitness), in, {0, 1, 2, -1});
+    ASSERT_EQ(r.coords.size(), 9u);
+    for (size_t i = 0; i < r.coords.size(); ++i) {
+      for (int k = 0; k < 3; ++k)
+        ASSERT_TRUE(std::isfinite(r.coords[i][k])) << i;
+      // On the chord of its segment: y follows x linearly.
+      const float expectedY = 0.4f - 0.4f * std::fabs(r.coords[i][0]);
+      EXPECT_NEAR(r.coords[i][1], expectedY, 1e-5f) << i;
+    }
+    EXPECT_EQ(count(r.out, "SoLineBezifier: fitness"), 1) << r.out;
+  }
 }
 
 // At a corner, the handle at A follows prev->B and the one at B follows

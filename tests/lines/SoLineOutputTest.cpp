@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -272,6 +274,36 @@ TEST_F(SoLineOutputTest, BadIndicesCutTheStrip)
   EXPECT_TRUE(contains(console, "coordinate index 99 is outside 0..2")) << console;
   EXPECT_EQ(lvtest::readFile(dir.file("cut.txt")),
             "0.0546667 0.0546667\n8.14533 0.0546667\n\n8.14533 0.0546667\n8.14533 8.14533\n\n");
+}
+
+// Non-finite points (NaN or infinite coordinates, e.g. after a perturbation
+// that overflowed) never reach a file: each is dropped and ends its strip,
+// with one console line per write; the page is laid out on the others.
+TEST_F(SoLineOutputTest, NonFinitePointsAreDropped)
+{
+  const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
+  const std::string low = "0.0546667 0.0546667\n", right = "8.14533 0.0546667\n",
+                    top = "8.14533 8.14533\n";
+  const struct {
+    const char *name;
+    SbVec3f bad;
+  } cases[] = {{"nan", {nan, 0, 0}}, {"infinity", {0, inf, 0}}, {"minus infinity", {-inf, 0, 0}}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const Lines lines = {{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, c.bad, {0.5f, 0.5f, 0}},
+                         {0, 1, 2, 3, -1, 2, -1}};
+    LineScene s(lines);
+    const std::string console = write(s, 2, "finite.txt");
+    EXPECT_EQ(occurrences(console, "SoLineOutput: non-finite point dropped"), 1) << console;
+    const std::string text = lvtest::readFile(dir.file("finite.txt"));
+    EXPECT_EQ(text, low + right + "\n" + top + "\n");
+    EXPECT_FALSE(contains(text, "nan") || contains(text, "inf"));
+
+    LineScene pdf(lines);
+    const std::string pdfConsole = write(pdf, 1, "finite.pdf");
+    EXPECT_EQ(occurrences(pdfConsole, "SoLineOutput: non-finite point dropped"), 1);
+    EXPECT_EQ(lvtest::qpdfCheck(dir.file("finite.pdf")).exitCode, 0);
+  }
 }
 
 // Armed by writePDF/writeTXT, disarmed by the write; only GL render

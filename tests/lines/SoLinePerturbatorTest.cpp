@@ -10,6 +10,8 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <string>
 
 namespace {
 
@@ -131,6 +133,42 @@ TEST(SoLinePerturbator, DegenerateWavesStayFinite)
       ASSERT_TRUE(std::isfinite(pipeline.probe->coords[i][k]));
       EXPECT_NEAR(pipeline.probe->coords[i][k], kCoords[i][k], 1e-5f);
     }
+}
+
+// An amplitude of 1e30 overflows the back projection: no displaced point
+// may be NaN or infinite; such points stay in place, with a console line.
+TEST(SoLinePerturbator, HugeAmplitudesGiveFinitePoints)
+{
+  const struct {
+    const char *what;
+    SoLinePerturbator::PerturbateMethod method;
+    SoLineModifier::ModifyMethod modify;
+  } cases[] = {
+      {"random in pixels", SoLinePerturbator::RANDOM, SoLineModifier::PIXEL_BASED},
+      {"random in object space", SoLinePerturbator::RANDOM, SoLineModifier::OBJECT_BASED},
+      {"sine", SoLinePerturbator::SINUS, SoLineModifier::PIXEL_BASED},
+      {"cosine", SoLinePerturbator::COSINUS, SoLineModifier::PIXEL_BASED},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    for (float amplitude : {1e30f, 3e38f, std::numeric_limits<float>::infinity()}) {
+      SoLinePerturbator *node = perturbator(c.method, amplitude);
+      node->modifyMethod = c.modify;
+      node->numCycles = 30.0f;
+      testing::internal::CaptureStdout();
+      const Points out = perturb(node, kCoords, kStrips);
+      const std::string console = testing::internal::GetCapturedStdout();
+      ASSERT_EQ(out.size(), kCoords.size());
+      for (size_t i = 0; i < out.size(); ++i)
+        for (int k = 0; k < 3; ++k)
+          ASSERT_TRUE(std::isfinite(out[i][k])) << amplitude << " point " << i;
+      if (std::isinf(amplitude) && c.method == SoLinePerturbator::RANDOM) {
+        EXPECT_NE(console.find("SoLinePerturbator: 3 displaced point(s) not finite"),
+                  std::string::npos)
+            << console;
+      }
+    }
+  }
 }
 
 TEST(SoLinePerturbator, BadLineIndexIsReported)

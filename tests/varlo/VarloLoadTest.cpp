@@ -5,7 +5,10 @@
 #include "support/PdfTools.h"
 
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
+#include <Inventor/SoDB.h>
 #include <Inventor/SoPath.h>
+#include <Inventor/nodes/SoCamera.h>
+#include <Inventor/sensors/SoSensorManager.h>
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/nodes/SoCone.h>
@@ -149,6 +152,33 @@ TEST(VarloLoad, SecondLoadReplacesTheFirstModel)
   ASSERT_TRUE(parent && parent->isOfType(SoGroup::getClassTypeId()));
   EXPECT_EQ(static_cast<SoGroup *>(parent)->getNumChildren(), 1);
   EXPECT_EQ(static_cast<SoGroup *>(parent)->getChild(0), second);
+}
+
+// Opening a model frames that model, not the one before it: the view after
+// "&Open Model File" equals a later "view all" once the mesh generator has
+// rebuilt (it rebuilds in a delayed sensor).
+TEST(VarloLoad, OpenedModelIsFramed)
+{
+  window();
+  for (const char *model : {"objects.iv", "box.iv"}) {
+    SCOPED_TRACE(model);
+    answerFileDialogs({QString::fromStdString(demoDir() + "/models/" + model)});
+    {
+      CaptureStdout out;
+      menuItem(inspect().fileMenu(), "&Open Model File")->trigger();
+    }
+    SoCamera *camera = inspect().viewer()->getCamera();
+    ASSERT_NE(camera, nullptr);
+    const SbVec3f position = camera->position.getValue();
+    const float focal = camera->focalDistance.getValue();
+    SoDB::getSensorManager()->processDelayQueue(TRUE);
+    inspect().viewer()->viewAll();
+    const SbVec3f settled = camera->position.getValue();
+    EXPECT_LT((position - settled).length(), 1e-3f * (1.0f + settled.length()))
+        << "opened at " << position[0] << " " << position[1] << " " << position[2]
+        << ", framed at " << settled[0] << " " << settled[1] << " " << settled[2];
+    EXPECT_NEAR(focal, camera->focalDistance.getValue(), 1e-3f * (1.0f + focal));
+  }
 }
 
 TEST(VarloLoad, MissingFileAndUnenterableFolder)

@@ -5,6 +5,7 @@
 #include <Lumivar/mesh/WingedEdgeMesh.h>
 
 #include <cmath>
+#include <cstdint>
 
 Pool &SbHeModelHQ::hePool = hqpool::heModelHalfEdges;
 Pool &SbHeModelHQ::vtxPool = hqpool::heModelVertices;
@@ -115,16 +116,12 @@ void SbHeModelHQ::clear()
 {
   if (triangles.empty() && vertices.empty() && halfEdges.empty() && !linked)
     return;
-  for (HalfEdge *h : halfEdges)
-    hePool.release(h);
-  for (Vertex *v : vertices)
-    vtxPool.release(v);
-  for (Triangle *t : triangles)
-    triPool.release(t);
-  std::vector<HalfEdge *>().swap(halfEdges);
-  std::vector<Vertex *>().swap(vertices);
-  std::vector<Triangle *>().swap(triangles);
-  edges.clear();
+  hePool.releaseAll(halfEdgeStore_);
+  vtxPool.releaseAll(vertexStore_);
+  triPool.releaseAll(triangleStore_);
+  halfEdges.clear();
+  vertices.clear();
+  triangles.clear();
   linked = false;
   maxVertexId = -1;
   maxTriangleId = -1;
@@ -133,7 +130,7 @@ void SbHeModelHQ::clear()
 
 SbHeModelHQ::Vertex *SbHeModelHQ::addVertex(const SbVec3f &position, int id)
 {
-  Vertex *vertex = vtxPool.allocate<Vertex>();
+  Vertex *vertex = vtxPool.allocateFrom(vertexStore_);
   vertex->id = id;
   vertex->position = position;
   if (maxVertexId < 0) {
@@ -156,7 +153,7 @@ SbHeModelHQ::Triangle *SbHeModelHQ::addTriangle(int i0, int i1, int i2, int id)
   const int n = int(vertices.size());
   if (i0 < 0 || i1 < 0 || i2 < 0 || i0 >= n || i1 >= n || i2 >= n)
     return nullptr;
-  Triangle *triangle = triPool.allocate<Triangle>();
+  Triangle *triangle = triPool.allocateFrom(triangleStore_);
   triangle->id = id;
   triangle->corners[0] = vertices[i0];
   triangle->corners[1] = vertices[i1];
@@ -179,26 +176,73 @@ SbHeModelHQ::Triangle *SbHeModelHQ::addTriangle(int i0, int i1, int i2, int id)
 SbHeModelHQ::HalfEdge *SbHeModelHQ::addHalfEdge(Vertex *origin, Vertex *target,
                                                  Triangle *triangle)
 {
-  HalfEdge *h = hePool.allocate<HalfEdge>();
+  HalfEdge *h = hePool.allocateFrom(halfEdgeStore_);
   h->vertex = target;
   h->triangle = triangle;
   halfEdges.push_back(h);
-  edges.insert(origin->id, target->id, h);
   if (!origin->edge)
     origin->edge = h;
   return h;
 }
 
+namespace {
+
+// The outgoing triangle half-edges of every vertex, by target id: a
+// compressed table (one run per origin) instead of a hash map, small and
+// read in nearly the order it was written.
+class OutgoingTable {
+public:
+  explicit OutgoingTable(const std::vector<SbHeModelHQ::Triangle *> &triangles, size_t vertexCount)
+      : start_(vertexCount + 1, 0)
+  {
+    for (const SbHeModelHQ::Triangle *t : triangles)
+      for (const SbHeModelHQ::Vertex *c : t->corners)
+        ++start_[size_t(c->id) + 1];
+    for (size_t i = 1; i < start_.size(); ++i)
+      start_[i] += start_[i - 1];
+    entries_.resize(start_.back());
+    std::vector<uint32_t> fill(start_.begin(), start_.end() - 1);
+    for (SbHeModelHQ::Triangle *t : triangles) {
+      SbHeModelHQ::HalfEdge *h = t->edge;
+      for (int k = 0; k < 3; ++k, h = h->next)
+        entries_[fill[size_t(t->corners[k]->id)]++] = {h->vertex->id, h};
+    }
+  }
+
+  // The last-created half-edge origin -> target, or null.
+  SbHeModelHQ::HalfEdge *find(int origin, int target) const
+  {
+    for (uint32_t i = start_[size_t(origin) + 1]; i > start_[size_t(origin)]; --i)
+      if (entries_[i - 1].target == target)
+        return entries_[i - 1].halfEdge;
+    return nullptr;
+  }
+
+private:
+  struct Entry {
+    int target;
+    SbHeModelHQ::HalfEdge *halfEdge;
+  };
+  std::vector<uint32_t> start_;
+  std::vector<Entry> entries_;
+};
+
+} // namespace
+
 void SbHeModelHQ::linkTwins()
 {
+  // Vertex ids index `vertices` (addVertex gives consecutive ids).
+  for (size_t i = 0; i < vertices.size(); ++i)
+    vertices[i]->id = int(i);
+  const OutgoingTable outgoing(triangles, vertices.size());
   // From the last triangle down, so that the lowest-id triangle's choice of
   // a vertex's `edge` is the one that stays.
   for (auto it = triangles.rbegin(); it != triangles.rend(); ++it) {
     Triangle *t = *it;
     Vertex *const *c = t->corners;
     HalfEdge *a[3] = {t->edge, t->edge->next, t->edge->next->next};
-    HalfEdge *b[3] = {edges.find(c[1]->id, c[0]->id), edges.find(c[2]->id, c[1]->id),
-                      edges.find(c[0]->id, c[2]->id)};
+    HalfEdge *b[3] = {outgoing.find(c[1]->id, c[0]->id), outgoing.find(c[2]->id, c[1]->id),
+                      outgoing.find(c[0]->id, c[2]->id)};
     for (int k = 0; k < 3; ++k) {
       const int p = (k + 2) % 3;
       // A half-edge whose edge no triangle runs the other way starts the
@@ -221,6 +265,16 @@ void SbHeModelHQ::linkTwins()
   linked = true;
 }
 
+SbHeModelHQ::HalfEdge *SbHeModelHQ::findHalfEdge(int originId, int targetId) const
+{
+  if (originId < 0 || size_t(originId) >= vertices.size())
+    return nullptr;
+  for (RingWalk walk(*vertices[size_t(originId)]); walk.current(); walk.advance())
+    if (walk.current()->vertex->id == targetId)
+      return walk.current();
+  return nullptr;
+}
+
 void SbHeModelHQ::computeNormals()
 {
   for (Vertex *v : vertices)
@@ -240,11 +294,22 @@ void SbHeModelHQ::build(const WingedEdgeMesh &mesh)
   clear();
   int nextVertexId = 0;
   int nextTriangleId = 0;
-  const int vertexCount = mesh.getNumVertices();
-  vertices.reserve(size_t(vertexCount));
-  triangles.reserve(size_t(mesh.getNumFaces()) * 2);
-  halfEdges.reserve(size_t(mesh.getNumFaces()) * 6 + 16);
-  edges.reserve(halfEdges.capacity());
+  // Room for everything: triangles per face, half-edges per triangle and
+  // border edge.
+  size_t vertexCount = 0, triangleCount = 0, borderCount = 0;
+  for (const WingedEdgeObject &object : mesh.objects) {
+    vertexCount += object.vertices.size();
+    for (const WEFace &face : object.faces)
+      triangleCount += face.edges.size() > 2 ? face.edges.size() - 2 : 0;
+    for (const WEEdge &edge : object.edges)
+      borderCount += edge.isBorder();
+  }
+  vertices.reserve(vertexCount);
+  triangles.reserve(triangleCount);
+  halfEdges.reserve(3 * triangleCount + borderCount);
+  vertexStore_.reserve(vertexCount);
+  triangleStore_.reserve(triangleCount);
+  halfEdgeStore_.reserve(3 * triangleCount + borderCount);
 
   std::vector<int> modelId; // winged-edge vertex index -> model vertex id
   std::vector<int> walk;

@@ -6,10 +6,10 @@
 // constant-time access to a vertex's fan, to a triangle's neighbours and to
 // barycentric coordinates.
 //
-// Records are heap objects counted in the pools hePool, vtxPool and
-// triPool. The model owns them all: `vertices`, `triangles` and
-// `halfEdges` (border half-edges included); `edges` only indexes the
-// half-edges by their directed vertex-id pair.
+// Records are counted in the pools hePool, vtxPool and triPool. The model
+// owns them all: `vertices`, `triangles` and `halfEdges` (border half-edges
+// included). They live in blocks of the model (a few allocations per build
+// instead of one per record) and keep their addresses until clear().
 //
 // After build():
 // - each triangle's three half-edges form a `next` cycle c0->c1->c2->c0;
@@ -22,7 +22,6 @@
 //   Non-manifold input may break these chains: walk them with RingWalk,
 //   which always ends.
 
-#include <Lumivar/hq/HalfEdgeIndexHQ.h>
 #include <Lumivar/hq/Pool.h>
 
 #include <Inventor/SbLinear.h>
@@ -107,7 +106,6 @@ public:
   std::vector<Triangle *> triangles;
   std::vector<Vertex *> vertices;
   std::vector<HalfEdge *> halfEdges; // owns every half-edge
-  HalfEdgeIndexHQ<HalfEdge> edges;   // (origin id, target id) -> half-edge
   bool linked = false;
   int maxVertexId = -1;
   int maxTriangleId = -1;
@@ -135,14 +133,25 @@ public:
   // Corners are indices into `vertices`; creates the half-edges c0->c1,
   // c1->c2, c2->c0 as a `next` cycle. Returns null for a bad index.
   Triangle *addTriangle(int i0, int i1, int i2, int id);
-  // A half-edge origin -> target of the triangle (null: border), owned and
-  // indexed (replacing the index entry of the same pair); origin's `edge`
-  // when it has none yet.
+  // A half-edge origin -> target of the triangle (null: border), owned;
+  // origin's `edge` when it has none yet.
   HalfEdge *addHalfEdge(Vertex *origin, Vertex *target, Triangle *triangle);
   // Twins, fans (nextAround), border half-edges and vertex edges; then
-  // computeNormals() and linked := true.
+  // computeNormals() and linked := true. Twins are found through a
+  // per-vertex table of the outgoing triangle half-edges keyed by target
+  // id; where two triangles run the same directed edge (non-manifold or
+  // inconsistently oriented input) the later-created one is found.
   void linkTwins();
   void computeNormals();
+
+  // The half-edge from vertex originId to vertex targetId met on the
+  // origin's ring walk, or null (also before linking).
+  HalfEdge *findHalfEdge(int originId, int targetId) const;
+
+private:
+  PoolArena<Vertex> vertexStore_;
+  PoolArena<Triangle> triangleStore_;
+  PoolArena<HalfEdge> halfEdgeStore_;
 };
 
 #endif // LUMIVAR_HQ_SBHEMODELHQ_H

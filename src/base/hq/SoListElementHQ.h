@@ -39,8 +39,10 @@ public:
     SoListElementHQ *element = static_cast<SoListElementHQ *>(getElement(state, index, node));
     if (!element)
       return;
-    element->count = values ? count : 0;
-    element->values = count > 0 ? values : nullptr;
+    // A list without values, or a negative count, reads as no list.
+    const bool present = values && count > 0;
+    element->count = present ? count : 0;
+    element->values = present ? values : nullptr;
   }
 
   // The current list: count 0 and null values when nothing was set above or

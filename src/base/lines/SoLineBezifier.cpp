@@ -8,6 +8,7 @@
 #include <Inventor/elements/SoCoordinateElement.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 
 SO_NODE_SOURCE(SoLineBezifier);
@@ -93,6 +94,7 @@ void SoLineBezifier::doAction(SoAction *action)
   building.coords.clear();
   building.indices.clear();
   building.parameters.clear();
+  reportedHandles = false;
 
   const int method = modifyMethod.getValue();
   const int32_t pieces = segments.getValue() > 0 ? std::min(segments.getValue(), kMaxPieces) : 1;
@@ -154,6 +156,17 @@ void SoLineBezifier::bezierSegment(SoState *state, int32_t i, int32_t k, bool wi
   P1 = A + h * direction(B - prev);
   P2 = B + h * direction(A - next);
   P3 = B;
+  if (!curveIsFinite()) {
+    // A NaN or huge fitness would put non-finite points into the line set:
+    // the handles collapse and the segment stays straight.
+    if (!reportedHandles) {
+      printf("SoLineBezifier: fitness %g gives no finite curve, segments stay straight\n",
+             double(fitness.getValue()));
+      reportedHandles = true;
+    }
+    P1 = A;
+    P2 = B;
+  }
 
   appendPoint(P0);
   float u0 = 0.0f;
@@ -185,6 +198,19 @@ void SoLineBezifier::bezierSegment(SoState *state, int32_t i, int32_t k, bool wi
     const float fraction = total > 0.0f ? length / total : 0.0f;
     building.parameters.push_back(SbVec2f(fraction * du + u0, -1.0f));
   }
+}
+
+bool SoLineBezifier::curveIsFinite(void) const
+{
+  // Every point of the cubic for t in [0, 1] is bounded by the sum of the
+  // magnitudes of its coefficients.
+  const SbVec3f c = 3.0f * (P1 - P0);
+  const SbVec3f b = 3.0f * (P2 - P1) - c;
+  const SbVec3f a = P3 - P0 - c - b;
+  for (int k = 0; k < 3; ++k)
+    if (!std::isfinite(std::fabs(a[k]) + std::fabs(b[k]) + std::fabs(c[k]) + std::fabs(P0[k])))
+      return false;
+  return true;
 }
 
 SbVec3f SoLineBezifier::evaluateBezier(float t) const

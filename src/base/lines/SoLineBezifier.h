@@ -65,6 +65,10 @@ private:
   LineSet published;
 
   SbVec3f P0, P1, P2, P3;
+  // FALSE when some point of the current cubic may not be finite.
+  bool curveIsFinite(void) const;
+  // The console line about non-finite curves is printed once per pass.
+  bool reportedHandles = false;
 };
 
 #endif // LUMIVAR_LINES_SOLINEBEZIFIER_H

@@ -11,6 +11,7 @@
 #include <Inventor/misc/SoNotification.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <iostream>
 #include <limits>
@@ -259,6 +260,7 @@ StegoPolylines SoLineOutput::collectPolylines(SoState *state)
 
   StegoPolyline strip;
   bool reported = false;
+  bool reportedNonFinite = false;
   for (int32_t i = 0; i < lines->numIndices; ++i) {
     const int32_t index = lines->indices[i];
     if (index >= 0 && index < numCoords) {
@@ -266,10 +268,18 @@ StegoPolylines SoLineOutput::collectPolylines(SoState *state)
       double depth;
       SoLineModifier::projectGL(coords->get3(index), matrix, width, height, x, y, p.x, p.y,
                                 depth);
-      strip.push_back(p);
-      continue;
+      if (std::isfinite(p.x) && std::isfinite(p.y)) {
+        strip.push_back(p);
+        continue;
+      }
+      // A point without a place would make the page layout, and with it
+      // every written number, non-finite: it is dropped and ends the strip.
+      if (!reportedNonFinite) {
+        std::printf("SoLineOutput: non-finite point dropped, the strip ends there\n");
+        reportedNonFinite = true;
+      }
     }
-    if (index != -1 && !reported) {
+    if (index != -1 && (index < 0 || index >= numCoords) && !reported) {
       std::printf("SoLineOutput: coordinate index %d is outside 0..%d, the strip ends "
                   "there\n",
                   index, numCoords - 1);

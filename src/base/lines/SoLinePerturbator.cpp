@@ -99,7 +99,31 @@ void SoLinePerturbator::doAction(SoAction *action)
   perturbed_.finishEditing();
   if (method == SINUS || method == COSINUS)
     displaceStrips(state, lines->indices, m);
+  keepFinite();
   SoCoordinateElement::set3(state, this, n, perturbed_.getValues(0));
+}
+
+void SoLinePerturbator::keepFinite(void)
+{
+  // A huge amplitude overflows the back projection (or the sum): such a
+  // point keeps its input position, so no NaN or infinity reaches the
+  // drawing or a file.
+  SbVec3f *out = perturbed_.startEditing();
+  auto finite = [](const SbVec3f &p) {
+    return std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]);
+  };
+  int32_t kept = 0;
+  for (int32_t i = 0; i < perturbed_.getNum(); ++i) {
+    if (finite(out[i]) || !finite(input_[size_t(i)]))
+      continue;  // fine, or already so on input
+    out[i] = input_[size_t(i)];
+    ++kept;
+  }
+  perturbed_.finishEditing();
+  if (kept > 0)
+    std::cout << "SoLinePerturbator: " << kept
+              << " displaced point(s) not finite (amplitude " << amplitude.getValue()
+              << "), left in place" << std::endl;
 }
 
 void SoLinePerturbator::displaceStrips(SoState *state, const int32_t *indices, int32_t count)

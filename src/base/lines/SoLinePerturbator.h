@@ -56,6 +56,9 @@ private:
   SbVec3f waveOffset(SoState *state, float displacement, int32_t coordIndex,
                      int32_t normalIndex);
   void displaceStrips(SoState *state, const int32_t *indices, int32_t count);
+  // Puts back the input position of every displaced point that is not
+  // finite, with one console line.
+  void keepFinite(void);
 
   std::vector<SbVec3f> input_;  // the coordinates as they came in
   SoMFVec3f perturbed_;         // published; lives as long as the node
