@@ -1,7 +1,7 @@
 // The sample scene of the HQ line pipeline (examples/Varlo/models/
 // hqlines.iv), read and rendered on sample models: it writes a PDF and a
 // TGA whose ink lies on the model and covers part of it. Prints the time
-// each stage takes in the first frame.
+// of building the mesh and of each stage of the first frame.
 
 #include "HqLineSource.h"
 
@@ -13,6 +13,7 @@
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
+#include <Inventor/sensors/SoSensorManager.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/nodes/SoBaseColor.h>
 #include <Inventor/nodes/SoCallback.h>
@@ -165,7 +166,7 @@ TEST_P(HqSampleScene, WritesPdfAndTgaOnTheModel)
   outlines->countOnly = true;
   outlines->write("");
   root->insertChild(outlines, root->findChild(SoNode::getByName("HQPdf")));
-  markBefore("HQMesh", "model");
+  markBefore("HQMesh", "half-edge model");
   markBefore("HQCurvature", "curvature");
   markBefore("HQField", "field");
   markBefore("HQStreamlines", "streamlines");
@@ -183,10 +184,16 @@ TEST_P(HqSampleScene, WritesPdfAndTgaOnTheModel)
   end->setCallback(Stopwatch::mark, labels.back().get());
   root->addChild(end);
 
+  // The generator builds its mesh from a node sensor, as in a viewer's
+  // event loop: run the queue once before the frame.
   testing::internal::CaptureStdout();
+  const auto meshStart = std::chrono::steady_clock::now();
+  SoDB::getSensorManager()->processDelayQueue(FALSE);
+  const double meshTime =
+      std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - meshStart).count();
   gl.render(root, SbViewportRegion(kWidth, kHeight));
   const std::string said = testing::internal::GetCapturedStdout();
-  std::printf("HQ sample scene on %s, stage times of the first frame (ms):", GetParam());
+  std::printf("HQ sample scene on %s, stage times (ms): winged-edge mesh %.1f,", GetParam(), meshTime);
   for (size_t k = 0; k + 1 < watch.marks.size(); ++k)
     std::printf(" %s %.1f%s", watch.marks[k].first.c_str(),
                 watch.marks[k + 1].second - watch.marks[k].second,
