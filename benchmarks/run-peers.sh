@@ -36,13 +36,18 @@ if [ "${PROFILE:-0}" = 1 ] && command -v perf >/dev/null; then
     echo
     echo "Hot spots, $target at 100k triangles (perf, self time):"
     echo '```'
-    run perf record -q -F 999 -o "$data/$target.data" -- "$program" --profile "$target" >/dev/null 2>&1
     if [ "$target" = frame ]; then
-      perf report -i "$data/$target.data" --no-children --sort dso --stdio 2>/dev/null |
-        grep -v '^#' | grep -v '^$' | head -8
+      # Call chains, so that C library and kernel time counts for its caller.
+      run perf record -q -F 499 --call-graph dwarf,16384 -o "$data/$target.data" -- \
+        "$program" --profile "$target" "$@" >/dev/null 2>&1
+      perf script -i "$data/$target.data" -F ip,sym,dso 2>/dev/null |
+        python3 "$source_dir/benchmarks/peers/frame_shares.py"
       echo
+    else
+      run perf record -q -F 999 -o "$data/$target.data" -- "$program" --profile "$target" \
+        >/dev/null 2>&1
     fi
-    perf report -i "$data/$target.data" --no-children --sort dso,sym --stdio 2>/dev/null |
+    perf report -i "$data/$target.data" --no-children --sort dso,sym --stdio -g none 2>/dev/null |
       grep -v '^#' | grep -v '^$' | head -"${HOTSPOTS:-20}" | cut -c1-150 | sed 's/ *$//'
     echo '```'
   done

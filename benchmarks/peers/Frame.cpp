@@ -25,6 +25,7 @@
 #include <GL/gl.h>
 #include <GL/glx.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -220,11 +221,13 @@ FrameResult runFrames(const Soup &soup, int frames)
                          "silhouettes", "concatenation", "hidden lines", "display", "finish"};
   std::vector<double> sums(7, 0.0);
   double wall = 0, cpu = 0;
+  std::vector<double> walls;
   for (int k = 0; k < frames; ++k) {
     markers.sync = false;
     const double wallStart = wallMs(), cpuStart = cpuMs();
     render();
-    wall += wallMs() - wallStart;
+    walls.push_back(wallMs() - wallStart);
+    wall += walls.back();
     cpu += cpuMs() - cpuStart;
 
     markers.sync = true;
@@ -245,6 +248,8 @@ FrameResult runFrames(const Soup &soup, int frames)
   }
   result.msPerFrame = wall / frames;
   result.cpuMsPerFrame = cpu / frames;
+  std::sort(walls.begin(), walls.end());
+  result.medianMs = walls[walls.size() / 2];
   for (size_t s = 0; s < sums.size(); ++s)
     result.stages.push_back({names[s], sums[s] / frames});
   root->unref();

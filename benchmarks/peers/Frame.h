@@ -18,6 +18,7 @@ struct FrameResult {
   bool ok = false;
   double msPerFrame = 0;   // wall time, frames without stage markers
   double cpuMsPerFrame = 0; // process CPU time over the same frames
+  double medianMs = 0;      // median wall time of those frames
   // Wall time per stage from a second run whose markers wait for GL after
   // each stage, so GL work lands in the stage that caused it.
   std::vector<std::pair<std::string, double>> stages;

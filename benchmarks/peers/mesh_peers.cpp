@@ -478,9 +478,16 @@ void frameRow(const Soup &soup, int frames)
     std::printf("| demo-like frame | %s | no GL display: skipped | - | - |\n", soup.name.c_str());
     return;
   }
+  double library = 0; // the library's own stages; hidden lines include the depth read
+  for (const auto &stage : result.stages)
+    if (stage.first == "silhouettes" || stage.first == "concatenation" ||
+        stage.first == "hidden lines")
+      library += stage.second;
   char text[256];
-  std::snprintf(text, sizeof text, "%.1f fps (%.1f ms, CPU %.1f ms)", 1000.0 / result.msPerFrame,
-                result.msPerFrame, result.cpuMsPerFrame);
+  std::snprintf(text, sizeof text,
+                "%.1f fps (mean %.1f ms, median %.1f ms, CPU %.1f ms; library stages %.1f ms)",
+                1000.0 / result.msPerFrame, result.msPerFrame, result.medianMs,
+                result.cpuMsPerFrame, library);
   std::string stages;
   for (const auto &stage : result.stages) {
     char part[96];
@@ -496,7 +503,7 @@ void frameRow(const Soup &soup, int frames)
 
 // ---------------------------------------------------------------- profile loops
 
-void profileLoop(const std::string &what, const Inputs &in)
+void profileLoop(const std::string &what, const Inputs &in, int frames)
 {
   const LibraryInput input(in.sphere100k);
   if (what == "build") {
@@ -514,7 +521,7 @@ void profileLoop(const std::string &what, const Inputs &in)
     return;
   }
   if (what == "frame") {
-    runFrames(in.sphere100k, 200);
+    runFrames(in.sphere100k, frames); // the frames of the table's row
     return;
   }
   std::fprintf(stderr, "unknown profile target %s\n", what.c_str());
@@ -553,7 +560,7 @@ int main(int argc, char **argv)
   Inputs in;
   in.sphere100k = icosphere(71);
   if (!options.profile.empty()) {
-    profileLoop(options.profile, in);
+    profileLoop(options.profile, in, options.frames);
     return 0;
   }
   in.sphere1M = icosphere(224);
