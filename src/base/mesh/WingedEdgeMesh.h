@@ -229,8 +229,9 @@ public:
   // coincident vertices.
   void weldVertices(double distance);
   // Fan-triangulates every face with more than three edges from the end of
-  // its first edge that is not that edge's walk corner. New edges and faces
-  // continue numEdges/numFaces.
+  // its first edge that is not that edge's walk corner (where the walk meets
+  // that vertex twice, from the next corner it meets once; a face without
+  // such a corner stays). New edges and faces continue numEdges/numFaces.
   void triangulateFaces();
 
   // Per-vertex curvature measure of the given CurvatureMode
