@@ -39,6 +39,27 @@ TEST(VarloRender, SilhouettesOfASampleModelInBothPipelines)
   EXPECT_EQ(renderFrame().countInk(), 0);
 }
 
+// "Wireframe" in the textured pipeline draws the mesh lines as strokes, the
+// silhouettes among them: far more ink than the silhouettes alone.
+TEST(VarloRender, WireframeDrawsAsTexturedStrokes)
+{
+  window();
+  loadModel("models/torus.iv");
+  check("Line Style and Texture Settings", "Line Styles")->setChecked(true);
+  check("Visualization", "Silhouette Edges")->setChecked(true);
+  chooseVisualization("Z-Buffer");
+  settle(100);
+  const int silhouettes = renderFrame().countInk();
+  EXPECT_GT(silhouettes, 3000);
+
+  chooseVisualization("Wireframe");
+  settle(100);
+  const int wireframe = renderFrame().countInk();
+  EXPECT_GT(wireframe, 3 * silhouettes);
+  chooseVisualization("Flat Shading");
+  settle(100);
+}
+
 // A model with silhouettes in both pipelines: after the first frames
 // nothing in the scene changes while the window is idle, so it is not
 // redrawn again and again.
