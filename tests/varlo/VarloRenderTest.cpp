@@ -45,8 +45,8 @@ TEST(VarloRender, WireframeDrawsAsTexturedStrokes)
 {
   window();
   loadModel("models/torus.iv");
-  check("Line Style and Texture Settings", "Line Styles")->setChecked(true);
-  check("Visualization", "Silhouette Edges")->setChecked(true);
+  checkBox("Line Style and Texture Settings", "Line Styles")->setChecked(true);
+  checkBox("Visualization", "Silhouette Edges")->setChecked(true);
   chooseVisualization("Z-Buffer");
   settle(100);
   const int silhouettes = renderFrame().countInk();
