@@ -24,6 +24,31 @@ lvtest::StripSet foldedGrid()
   return grid;
 }
 
+// A flat 4 x 3 grid of squares with one point next to the bottom border
+// raised: the four triangles around it form a tilted diamond that touches
+// the border at one point. The flat triangles merge into one face around the
+// diamond whose walk passes that border point twice.
+lvtest::StripSet pinchedGrid()
+{
+  lvtest::StripSet grid;
+  for (int y = 0; y <= 3; ++y)
+    for (int x = 0; x <= 4; ++x)
+      grid.points.emplace_back(float(x), float(y), x == 2 && y == 1 ? 1.0f : 0.0f);
+  auto id = [](int x, int y) { return y * 5 + x; };
+  // The order of the cells and corners makes the merged face's walk start
+  // right after the pinch point, where the fan used to start.
+  for (int cell = 1; cell <= 12; ++cell) {
+    const int x = cell % 12 % 4, y = cell % 12 / 4;
+    const int a = id(x, y), b = id(x + 1, y), c = id(x + 1, y + 1), d = id(x, y + 1);
+    // No diagonal ends at the raised point.
+    if ((x == 1 && y == 0) || (x == 2 && y == 1))
+      grid.strips.insert(grid.strips.end(), {{b, d, a}, {c, d, b}});
+    else
+      grid.strips.insert(grid.strips.end(), {{b, c, a}, {c, a, d}});
+  }
+  return grid;
+}
+
 class Polygonate : public ::testing::Test {
 protected:
   void SetUp() override { lvtest::initLibrary(); }
@@ -68,7 +93,10 @@ TEST_F(Polygonate, MergesOnlyFacesWithinTheAngle)
                {"icosphere", lvtest::icosphere(1), 0.2, 80, 42},
                // A 3 x 2 grid from two strips, the second folded over
                // itself: each side of the fold becomes one face.
-               {"folded grid", foldedGrid(), 0.2, 2, 12}};
+               {"folded grid", foldedGrid(), 0.2, 2, 12},
+               // The fan triangulation before the refinement must not start
+               // at the point the merged face passes twice.
+               {"pinched grid", pinchedGrid(), 0.2, 5, 18}};
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     auto mesh = lvtest::buildMesh({c.strips});

@@ -365,6 +365,7 @@ WingedEdgeMesh &WingedEdgeMesh::operator=(const WingedEdgeMesh &source)
 
 void WingedEdgeMesh::copyObjects(const WingedEdgeMesh &source)
 {
+  markModified();
   for (const WingedEdgeObject &src : source.objects) {
     objects.emplace_back();
     WingedEdgeObject &dst = objects.back();
@@ -400,6 +401,7 @@ void WingedEdgeMesh::rebuild()
 
 void WingedEdgeMesh::clear()
 {
+  markModified();
   objects.clear();
 }
 

@@ -231,8 +231,9 @@ public:
   // coincident vertices.
   void weldVertices(double distance);
   // Fan-triangulates every face with more than three edges from the end of
-  // its first edge that is not that edge's walk corner. New edges and faces
-  // continue numEdges/numFaces.
+  // its first edge that is not that edge's walk corner (where the walk meets
+  // that vertex twice, from the next corner it meets once; a face without
+  // such a corner stays). New edges and faces continue numEdges/numFaces.
   void triangulateFaces();
 
   // Per-vertex curvature measure of the given CurvatureMode
@@ -338,10 +339,18 @@ public:
   // a remembered, non-owned mesh pointer check that it was not deleted.
   static bool isAlive(const WingedEdgeMesh *mesh, int stamp);
 
+  // Advances whenever the mesh's own operations change existing records
+  // (the stamp names the mesh, the revision its state); caches of arrays
+  // derived from the records key on both. Code that edits records directly
+  // calls markModified() afterwards.
+  unsigned getRevision() const { return revision; }
+  void markModified() { ++revision; }
+
 private:
   int curvatureMode = DEFAULT_CURVATURE_MODE;
   double curvatureThreshold = 0.01;
   int stamp;
+  unsigned revision = 0;
 };
 
 // ---------------------------------------------------------------------------

@@ -13,6 +13,7 @@
 
 void WingedEdgeMesh::mergeObjects()
 {
+  markModified();
   if (objects.empty())
     return;
   WingedEdgeObject &first = objects.front();
@@ -199,6 +200,28 @@ void setTriangle(WEFace *f, EdgeSide a, EdgeSide b, EdgeSide c)
   f->normal = lmesh::triangleNormal(p0, p1, p2);
 }
 
+// The first k such that the walk meets the corner of side k - 1 (the one
+// before side k, cyclically) exactly once; walk.size() when every corner
+// comes twice or more.
+size_t firstSingleCorner(const std::vector<EdgeSide> &walk)
+{
+  const size_t n = walk.size();
+  std::vector<const WEVertex *> sorted;
+  sorted.reserve(n);
+  for (const EdgeSide &side : walk)
+    sorted.push_back(side.corner());
+  std::sort(sorted.begin(), sorted.end());
+  if (std::adjacent_find(sorted.begin(), sorted.end()) == sorted.end())
+    return 0;
+  for (size_t k = 0; k < n; ++k) {
+    const WEVertex *corner = walk[(k + n - 1) % n].corner();
+    const auto range = std::equal_range(sorted.begin(), sorted.end(), corner);
+    if (range.second - range.first == 1)
+      return k;
+  }
+  return n;
+}
+
 } // namespace
 
 void WingedEdgeObject::triangulateFaces()
@@ -223,6 +246,17 @@ void WingedEdgeObject::triangulateFaces()
     WEVertex *fan = walk[0].edge->otherVertex(walk[0].corner());
     if (fan != walk[n - 1].corner())
       continue;
+    // A merged face may pass a vertex twice; a fan from there would make a
+    // diagonal from the vertex to itself. The fan starts at the first corner
+    // (from the usual one on) that the walk meets once; without one the face
+    // stays as it is.
+    const size_t start = firstSingleCorner(walk);
+    if (start == n)
+      continue;
+    if (start != 0) {
+      std::rotate(walk.begin(), walk.begin() + long(start), walk.end());
+      fan = walk[n - 1].corner();
+    }
 
     // Diagonal j runs from the fan corner to w[j]: face1 is the triangle
     // before it, face2 the one after it.
