@@ -68,6 +68,7 @@ void WingedEdgeMesh::addObjectFromStrips(int objectId, const SoMFVec3f &coordina
   object.setObjectId();
   object.computeVertexNormals();
   object.renumber();
+  object.compact(); // drop the slots of merged vertices and twin edges
 }
 
 WEFace *WingedEdgeObject::addTriangle(const WECorner c[3], int shared, WEFace *last)
