@@ -204,13 +204,17 @@ void VarloApplication::createPreset(SoSeparator *textured, SoSeparator *coloured
     texture = nullptr;
 
   // Textured strokes per object id: hidden parts of dash 0 in pen, visible
-  // lines in the texture of the id.
-  static const char *const visibleTextures[6] = {
+  // lines in the texture of the id. The mesh lines of a line visualization
+  // ("Wireframe") enter the strokes with object id -2; they are drawn like
+  // object 0.
+  static const int objectIds[7] = {0, 1, 2, 3, 4, 5, -2};
+  static const char *const visibleTextures[7] = {
       "textures/line2.rgb",        "textures/line.rgb",
       "textures/pen_squiggle.rgb", "textures/vangogh.rgb",
-      "textures/pen_squiggle.rgb", "textures/vangogh.rgb"};
+      "textures/pen_squiggle.rgb", "textures/vangogh.rgb", "textures/line2.rgb"};
   textured->addChild(newSubdivider(2));
-  for (int id = 0; id < 6; ++id) {
+  for (int k = 0; k < 7; ++k) {
+    const int id = objectIds[k];
     SoLineStyleFilter *hidden = newFilter(id, false, 0);
     hidden->addChild(newTexture("textures/pen.rgb"));
     hidden->addChild(lineThickener);
@@ -219,7 +223,7 @@ void VarloApplication::createPreset(SoSeparator *textured, SoSeparator *coloured
     texturedFilters.push_back(hidden);
 
     SoLineStyleFilter *visible = newFilter(id, true, -1);
-    visible->addChild(newTexture(visibleTextures[id]));
+    visible->addChild(newTexture(visibleTextures[k]));
     visible->addChild(lineThickener);
     visible->addChild(lineShape);
     textured->addChild(visible);

@@ -19,7 +19,6 @@
 #include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/misc/SoChildList.h>
-#include <Inventor/nodes/SoFile.h>
 #include <Inventor/nodes/SoLightModel.h>
 #include <Inventor/nodes/SoSeparator.h>
 
@@ -28,6 +27,7 @@
 #include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <map>
 
 using namespace hqtest;
@@ -52,15 +52,15 @@ struct Stopwatch {
   }
 };
 
-std::string writeModel(const lvtest::TempDir &dir, const std::string &name)
+// The sample scene as the build writes it, with the named sample model in
+// place of the torus.
+std::string sceneText(const std::string &name)
 {
-  for (const lvmodels::Model &model : lvmodels::sampleModels()) {
-    if (model.name != name)
-      continue;
-    std::ofstream out(dir.file(name + ".iv"));
-    lvmodels::writeInventor(out, model);
-    return name + ".iv";
-  }
+  std::ifstream in(LUMIVAR_SOURCE_DIR "/examples/Varlo/models/hqlines.iv");
+  const std::string scene((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const lvmodels::Model &model : lvmodels::sampleModels())
+    if (model.name == name)
+      return lvmodels::sceneWithModel(scene, model);
   return std::string();
 }
 
@@ -116,30 +116,21 @@ TEST_P(HqSampleScene, WritesPdfAndTgaOnTheModel)
   if (!gl.valid())
     GTEST_SKIP() << "no GL context";
 
-  // The scene reads torus.iv from the folder it is found in; the other
-  // model is put into its File node.
-  lvtest::TempDir dir;
-  ASSERT_FALSE(writeModel(dir, "torus").empty());
-  const std::string model = writeModel(dir, GetParam());
-  ASSERT_FALSE(model.empty());
-  SoInput::addDirectoryFirst(dir.path().c_str());
+  const std::string text = sceneText(GetParam());
+  ASSERT_FALSE(text.empty());
   SoSeparator *root = nullptr;
-  SoFile *file = nullptr;
   {
     SoInput in;
-    if (in.openFile(LUMIVAR_SOURCE_DIR "/examples/Varlo/models/hqlines.iv"))
-      root = SoDB::readAll(&in);
-    if (root) {
-      root->ref();
-      file = static_cast<SoFile *>(SoNode::getByName("HQModel"));
-      if (file)
-        file->name = model.c_str();
-    }
+    in.setBuffer(text.data(), text.size());
+    root = SoDB::readAll(&in);
   }
-  SoInput::removeDirectory(dir.path().c_str());
   ASSERT_NE(root, nullptr);
-  ASSERT_NE(file, nullptr);
-  ASSERT_GT(file->getChildren()->getLength(), 0);
+  root->ref();
+  SoNode *model = SoNode::getByName("HQModel");
+  ASSERT_NE(model, nullptr);
+  ASSERT_TRUE(model->isOfType(SoSeparator::getClassTypeId()));
+  ASSERT_GT(static_cast<SoSeparator *>(model)->getNumChildren(), 0);
+  lvtest::TempDir dir;
 
   auto *pdf = static_cast<SoLineOutputHQ *>(SoNode::getByName("HQPdf"));
   auto *tga = static_cast<SoLineOutputHQ *>(SoNode::getByName("HQTga"));
@@ -207,7 +198,7 @@ TEST_P(HqSampleScene, WritesPdfAndTgaOnTheModel)
   // Where the model lies on screen, with room for the line widths.
   SoCamera *camera = static_cast<SoCamera *>(SoNode::getByName("HQCamera"));
   ASSERT_NE(camera, nullptr);
-  const std::vector<bool> mask = modelMask(gl, camera, file);
+  const std::vector<bool> mask = modelMask(gl, camera, model);
   const std::vector<bool> near = grow(mask, 4);
   int covered = 0;
   for (bool b : mask)

@@ -245,25 +245,6 @@ TEST_F(GenerateWingedEdge, MalformedSceneFileBuildsWhatIsValid)
   expectFaces(*mesh, {2, 0, 0, 0, 1});
 }
 
-// Shapes read through a File node are part of the mesh like inline ones, in
-// traversal order, each with its own coordinates.
-TEST_F(GenerateWingedEdge, ShapesReadThroughAFileNodeJoinTheMesh)
-{
-  const std::string path = std::string(LUMIVAR_BINARY_DIR) + "/examples/Varlo/models/objects.iv";
-  if (!std::ifstream(path))
-    GTEST_SKIP() << path << " is not built (demo programs off)";
-  ASSERT_TRUE(load("SoGenerateWingedEdge { File { name \"" + path +
-                   "\" } Separator { Coordinate3 { point [5 0 0, 6 0 0, 5 1 0] } " + kTriangle +
-                   " } }"));
-  WingedEdgeMesh *mesh = published();
-  ASSERT_NE(mesh, nullptr);
-  ASSERT_EQ(mesh->getNumObjects(), 4);
-  EXPECT_EQ(mesh->objects.back().faces.size(), 1u);
-  EXPECT_EQ(firstPosition(mesh->objects.back()), SbVec3f(5, 0, 0));
-  EXPECT_GT(mesh->getNumFaces(), 100);
-  EXPECT_TRUE(lvtest::meshIsSound(*mesh));
-}
-
 // The demo's sample models, as written at build time.
 TEST_F(GenerateWingedEdge, SampleModelsBuildSoundMeshes)
 {

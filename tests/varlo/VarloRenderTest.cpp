@@ -4,27 +4,10 @@
 #include "VarloTestSupport.h"
 
 #include <QCheckBox>
-#include <QRadioButton>
 
 #include <gtest/gtest.h>
 
 using namespace varlotest;
-
-namespace {
-
-void chooseVisualization(const char *text)
-{
-  for (QRadioButton *button : toolWindow("Visualization")->findChildren<QRadioButton *>())
-    if (button->text() == text)
-      button->click();
-}
-
-QCheckBox *check(const char *window, const char *name)
-{
-  return child<QCheckBox>(toolWindow(window), name);
-}
-
-} // namespace
 
 // "Z-Buffer" draws no colour, so what is drawn are the strokes alone: none
 // until "Silhouette Edges" is on, then the torus's silhouette circles in
@@ -37,7 +20,7 @@ TEST(VarloRender, SilhouettesOfASampleModelInBothPipelines)
   settle(100);
   EXPECT_EQ(renderFrame().countInk(), 0);
 
-  check("Visualization", "Silhouette Edges")->setChecked(true);
+  checkBox("Visualization", "Silhouette Edges")->setChecked(true);
   settle(100);
   const Frame textured = renderFrame();
   ASSERT_GT(textured.width, 0);
@@ -45,15 +28,36 @@ TEST(VarloRender, SilhouettesOfASampleModelInBothPipelines)
   EXPECT_GT(textured.countInk(), 3000);
   EXPECT_LT(textured.countInk(), textured.width * textured.height / 10);
 
-  check("Line Style and Texture Settings", "Line Styles")->setChecked(false);
+  checkBox("Line Style and Texture Settings", "Line Styles")->setChecked(false);
   settle(100);
   const Frame coloured = renderFrame();
   EXPECT_GT(coloured.countInk(), 3000);
   EXPECT_LT(coloured.countInk(), coloured.width * coloured.height / 10);
 
-  check("Visualization", "Silhouette Edges")->setChecked(false);
+  checkBox("Visualization", "Silhouette Edges")->setChecked(false);
   settle(100);
   EXPECT_EQ(renderFrame().countInk(), 0);
+}
+
+// "Wireframe" in the textured pipeline draws the mesh lines as strokes, the
+// silhouettes among them: far more ink than the silhouettes alone.
+TEST(VarloRender, WireframeDrawsAsTexturedStrokes)
+{
+  window();
+  loadModel("models/torus.iv");
+  checkBox("Line Style and Texture Settings", "Line Styles")->setChecked(true);
+  checkBox("Visualization", "Silhouette Edges")->setChecked(true);
+  chooseVisualization("Z-Buffer");
+  settle(100);
+  const int silhouettes = renderFrame().countInk();
+  EXPECT_GT(silhouettes, 3000);
+
+  chooseVisualization("Wireframe");
+  settle(100);
+  const int wireframe = renderFrame().countInk();
+  EXPECT_GT(wireframe, 3 * silhouettes);
+  chooseVisualization("Flat Shading");
+  settle(100);
 }
 
 // A model with silhouettes in both pipelines: after the first frames
@@ -63,10 +67,10 @@ TEST(VarloRender, IdleWithAModelAndSilhouettes)
 {
   window();
   loadModel("models/torus.iv");
-  check("Visualization", "Silhouette Edges")->setChecked(true);
-  check("Visualization", "Sharp Edges")->setChecked(true);
+  checkBox("Visualization", "Silhouette Edges")->setChecked(true);
+  checkBox("Visualization", "Sharp Edges")->setChecked(true);
   for (bool lineStyles : {true, false}) {
-    check("Line Style and Texture Settings", "Line Styles")->setChecked(lineStyles);
+    checkBox("Line Style and Texture Settings", "Line Styles")->setChecked(lineStyles);
     int quietAfter = 0;
     while (countSceneChanges(1000, [] { renderFrame(); }) > 0 && quietAfter < 15)
       ++quietAfter;

@@ -61,7 +61,7 @@ TEST(VarloScene, PipelinesInOrder)
       "SoLinePurifier",         "SoLinePurifier",    "SoLineCoordinateOrientation",
       "SoLineOutput",           "SoLineSubdivider"};
   std::vector<std::string> types = childTypes(textured);
-  ASSERT_EQ(types.size(), texturedFrame.size() + 12);
+  ASSERT_EQ(types.size(), texturedFrame.size() + 14);
   EXPECT_EQ(std::vector<std::string>(types.begin(), types.begin() + texturedFrame.size()),
             texturedFrame);
   EXPECT_EQ(static_cast<SoTexture2 *>(textured->getChild(1))->filename.getValue(),
@@ -109,19 +109,23 @@ TEST(VarloScene, PipelinesInOrder)
 }
 
 // Per object id: hidden dashes of number 0 in pen, visible lines in the
-// texture of the id, all through the shared thickener and line shape.
+// texture of the id, all through the shared thickener and line shape. The
+// mesh lines of a line visualization (object id -2) are drawn like object 0.
 TEST(VarloScene, TexturedStylesPerObject)
 {
   VarloInspector w = inspect();
-  const char *visible[6] = {"textures/line2.rgb",        "textures/line.rgb",
+  const int ids[7] = {0, 1, 2, 3, 4, 5, -2};
+  const char *visible[7] = {"textures/line2.rgb",        "textures/line.rgb",
                             "textures/pen_squiggle.rgb", "textures/vangogh.rgb",
-                            "textures/pen_squiggle.rgb", "textures/vangogh.rgb"};
+                            "textures/pen_squiggle.rgb", "textures/vangogh.rgb",
+                            "textures/line2.rgb"};
   auto *textured = static_cast<SoSeparator *>(w.pipelineSwitch()->getChild(0));
-  ASSERT_EQ(w.texturedFilters().size(), 12u);
-  for (int id = 0; id < 6; ++id) {
-    SoLineStyleFilter *hidden = w.texturedFilters()[2 * id];
-    SoLineStyleFilter *shown = w.texturedFilters()[2 * id + 1];
-    EXPECT_EQ(textured->getChild(11 + 2 * id), hidden);
+  ASSERT_EQ(w.texturedFilters().size(), 14u);
+  for (int k = 0; k < 7; ++k) {
+    const int id = ids[k];
+    SoLineStyleFilter *hidden = w.texturedFilters()[2 * k];
+    SoLineStyleFilter *shown = w.texturedFilters()[2 * k + 1];
+    EXPECT_EQ(textured->getChild(11 + 2 * k), hidden);
     for (SoLineStyleFilter *f : {hidden, shown}) {
       EXPECT_TRUE(f->mObjectIDStroke.getValue());
       EXPECT_EQ(f->mObjectIDStrOp.getValue(), SoGStroke::EQUAL);
@@ -140,7 +144,7 @@ TEST(VarloScene, TexturedStylesPerObject)
     EXPECT_EQ(textureOf(hidden), "textures/pen.rgb");
     EXPECT_TRUE(shown->mVisibilityVal.getValue());
     EXPECT_FALSE(shown->mDashedStroke.getValue());
-    EXPECT_EQ(textureOf(shown), visible[id]) << id;
+    EXPECT_EQ(textureOf(shown), visible[k]) << id;
   }
 }
 

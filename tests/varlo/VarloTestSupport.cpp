@@ -6,17 +6,20 @@
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/nodes/SoCallback.h>
+#include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoShape.h>
 #include <Inventor/sensors/SoNodeSensor.h>
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QCheckBox>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QRadioButton>
 #include <QTimer>
 
 #include <GL/gl.h>
@@ -24,11 +27,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <deque>
 #include <fcntl.h>
 #include <fstream>
 #include <sstream>
 #include <unistd.h>
+
+// The demo program these tests drive: its test program says which one.
+#ifndef VARLO_TEST_BUILD
+#define VARLO_TEST_BUILD VarloBuild::Varlo
+#endif
 
 namespace varlotest {
 
@@ -107,7 +116,7 @@ VarloApplication *window()
     return answer;
   };
 
-  theWindow = new VarloApplication;
+  theWindow = new VarloApplication(VARLO_TEST_BUILD);
   theWindow->resize(800, 600);
   theWindow->setWindowTitle("Silhouettes and Winged Edge Demo Application");
   theWindow->show();
@@ -166,6 +175,35 @@ int Frame::countInk(int threshold) const
   return n;
 }
 
+int Frame::countColour(int r, int g, int b, int tolerance) const
+{
+  int n = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    if (std::abs(rgb[i] - r) <= tolerance && std::abs(rgb[i + 1] - g) <= tolerance &&
+        std::abs(rgb[i + 2] - b) <= tolerance)
+      ++n;
+  return n;
+}
+
+int Frame::countDifferences(const Frame &other) const
+{
+  if (other.width != width || other.height != height)
+    return width * height;
+  int n = 0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    n += rgb[i] != other.rgb[i] || rgb[i + 1] != other.rgb[i + 1] || rgb[i + 2] != other.rgb[i + 2];
+  return n;
+}
+
+void viewFromAboveRight()
+{
+  SoCamera *camera = inspect().viewer()->getCamera();
+  camera->orientation =
+      SbRotation(SbVec3f(0, 1, 0), 0.5f) * SbRotation(SbVec3f(1, 0, 0), -0.4f);
+  inspect().viewer()->viewAll();
+  settle(100);
+}
+
 Frame renderFrame()
 {
   window();
@@ -206,6 +244,18 @@ int countTriangles(SoNode *node)
 QWidget *toolWindow(const char *name)
 {
   return child<QWidget>(window(), name);
+}
+
+void chooseVisualization(const char *text)
+{
+  for (QRadioButton *button : toolWindow("Visualization")->findChildren<QRadioButton *>())
+    if (button->text() == QString::fromLatin1(text))
+      button->click();
+}
+
+QCheckBox *checkBox(const char *window, const char *name)
+{
+  return child<QCheckBox>(toolWindow(window), name);
 }
 
 void invoke(const char *slot)

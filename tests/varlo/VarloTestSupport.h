@@ -87,8 +87,17 @@ struct Frame {
   int countDark(int threshold = 100) const;
   // Pixels below the threshold in some channel: ink on a white background.
   int countInk(int threshold = 200) const;
+  // Pixels within `tolerance` of the colour in every channel.
+  int countColour(int r, int g, int b, int tolerance = 2) const;
+  // Differing pixels of two frames of one size.
+  int countDifferences(const Frame &other) const;
+  const unsigned char *at(int x, int y) const { return &rgb[size_t((y * width + x) * 3)]; }
 };
 Frame renderFrame();
+// Turns the camera to look at the model from above, right and in front,
+// and fits the model into the view: a box then shows three hidden edges.
+void viewFromAboveRight();
+
 // Number of change notifications of the scene (each schedules a redraw)
 // while `during` runs and then during the given time.
 int countSceneChanges(int milliseconds, const std::function<void()> &during = {});
@@ -100,6 +109,11 @@ template <class T> T *child(QWidget *parent, const char *name)
   return parent->findChild<T *>(QString::fromLatin1(name));
 }
 QWidget *toolWindow(const char *name);
+
+// Selects the visualization mode by its button text ("Z-Buffer", ...).
+void chooseVisualization(const char *text);
+// A check box of a tool window by object name.
+class QCheckBox *checkBox(const char *window, const char *name);
 
 // Calls a slot by name through the meta-object, as a signal would.
 void invoke(const char *slot);

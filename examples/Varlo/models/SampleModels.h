@@ -14,6 +14,7 @@
 #include <locale>
 #include <map>
 #include <ostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -236,6 +237,23 @@ inline void writeInventor(std::ostream &out, const Model &model)
     out << "    }\n  }\n";
   }
   out << "}\n";
+}
+
+// The scene text with the model's group in place of the empty group
+// "DEF HQModel Separator { }"; the text unchanged when it has no such group.
+inline std::string sceneWithModel(const std::string &scene, const Model &model)
+{
+  const std::string slot = "DEF HQModel Separator { }";
+  const size_t at = scene.find(slot);
+  if (at == std::string::npos)
+    return scene;
+  std::ostringstream text;
+  writeInventor(text, model);
+  std::string group = text.str();
+  group.erase(0, group.find("Separator {"));
+  while (!group.empty() && group.back() == '\n')
+    group.pop_back();
+  return scene.substr(0, at) + "DEF HQModel " + group + scene.substr(at + slot.size());
 }
 
 } // namespace lvmodels

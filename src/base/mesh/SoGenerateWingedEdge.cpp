@@ -6,7 +6,6 @@
 #include <Inventor/SoPath.h>
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/actions/SoCallbackAction.h>
-#include <Inventor/SoFullPath.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/actions/SoGetBoundingBoxAction.h>
 #include <Inventor/actions/SoGetMatrixAction.h>
@@ -15,7 +14,6 @@
 #include <Inventor/fields/SoMFInt32.h>
 #include <Inventor/fields/SoMFVec3f.h>
 #include <Inventor/nodes/SoCoordinate3.h>
-#include <Inventor/nodes/SoFile.h>
 #include <Inventor/nodes/SoIndexedTriangleStripSet.h>
 #include <Inventor/nodes/SoNormal.h>
 #include <Inventor/nodes/SoVertexProperty.h>
@@ -113,32 +111,18 @@ void SoGenerateWingedEdge::nodeChangedCB(void *data, SoSensor * /*sensor*/)
 
 namespace {
 
-// The paths of all nodes of the type below root, in traversal order. Shapes
-// read through a File node are drawn, so they are searched too (Coin skips
-// File children in searches unless told otherwise).
+// The paths of all nodes of the type below root, in traversal order.
 void searchAll(SoNode *root, SoType type, SoSearchAction &search)
 {
   search.setType(type);
   search.setInterest(SoSearchAction::ALL);
-  const SbBool searchedFiles = SoFile::getSearchOK();
-  SoFile::setSearchOK(TRUE);
   search.apply(root);
-  SoFile::setSearchOK(searchedFiles);
-}
-
-// The node a search found. Paths into a File node's children run through
-// hidden children, so the full path is read.
-SoNode *foundNode(const SoPath *path)
-{
-  return static_cast<const SoFullPath *>(path)->getTail();
 }
 
 // True when path a comes before path b in depth-first order (both start at
 // the same node).
-bool comesBefore(const SoPath *pathA, const SoPath *pathB)
+bool comesBefore(const SoPath *a, const SoPath *b)
 {
-  const SoFullPath *a = static_cast<const SoFullPath *>(pathA);
-  const SoFullPath *b = static_cast<const SoFullPath *>(pathB);
   const int n = a->getLength() < b->getLength() ? a->getLength() : b->getLength();
   for (int k = 1; k < n; ++k)
     if (a->getIndex(k) != b->getIndex(k))
@@ -173,7 +157,7 @@ void SoGenerateWingedEdge::generateWingedEdge(void)
   for (int i = 0; i < stripPaths.getLength(); ++i) {
     const SoPath *stripPath = stripPaths[i];
     const SoIndexedTriangleStripSet *strips =
-        static_cast<const SoIndexedTriangleStripSet *>(foundNode(stripPath));
+        static_cast<const SoIndexedTriangleStripSet *>(stripPath->getTail());
 
     // The i-th strip set takes the i-th coordinate and normal nodes. With
     // fewer coordinate nodes than strip sets, it takes the last coordinate
@@ -187,11 +171,11 @@ void SoGenerateWingedEdge::generateWingedEdge(void)
         if (comesBefore(coordPaths[k], stripPath))
           coordPath = coordPaths[k];
       if (coordPath)
-        points = &static_cast<const SoCoordinate3 *>(foundNode(coordPath))->point;
+        points = &static_cast<const SoCoordinate3 *>(coordPath->getTail())->point;
       else if (property)
         points = &property->vertex;
       if (i < normalPaths.getLength())
-        vectors = &static_cast<const SoNormal *>(foundNode(normalPaths[i]))->vector;
+        vectors = &static_cast<const SoNormal *>(normalPaths[i]->getTail())->vector;
     } else if (property) {
       points = &property->vertex;
       vectors = &property->normal;
