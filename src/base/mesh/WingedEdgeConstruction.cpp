@@ -18,6 +18,7 @@ void WingedEdgeMesh::addObjectFromStrips(int objectId, const SoMFVec3f &coordina
                                          const SoMFInt32 &normalIndex,
                                          const SoMFInt32 &stripLengths)
 {
+  markModified();
   objects.emplace_back();
   WingedEdgeObject &object = objects.back();
   object.objectId = objectId;
