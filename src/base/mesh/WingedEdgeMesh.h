@@ -336,10 +336,18 @@ public:
   // a remembered, non-owned mesh pointer check that it was not deleted.
   static bool isAlive(const WingedEdgeMesh *mesh, int stamp);
 
+  // Advances whenever the mesh's own operations change existing records
+  // (the stamp names the mesh, the revision its state); caches of arrays
+  // derived from the records key on both. Code that edits records directly
+  // calls markModified() afterwards.
+  unsigned getRevision() const { return revision; }
+  void markModified() { ++revision; }
+
 private:
   int curvatureMode = DEFAULT_CURVATURE_MODE;
   double curvatureThreshold = 0.01;
   int stamp;
+  unsigned revision = 0;
 };
 
 // ---------------------------------------------------------------------------
