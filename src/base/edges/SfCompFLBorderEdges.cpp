@@ -14,9 +14,7 @@ void SfCompFLBorderEdges::computeEdges(WingedEdgeMesh *mesh, WEEdgeList *output,
 {
   if (!mesh || !output)
     return;
-  if (mesh->getModificationStamp() != meshStamp) {
-    meshStamp = mesh->getModificationStamp();
+  if (meshChanged(*mesh))
     clearCache();
-  }
   collectCached(*mesh, *output, shapeKey, isBorder);
 }

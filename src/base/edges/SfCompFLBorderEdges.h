@@ -4,7 +4,7 @@
 #include <Lumivar/edges/SfCompFeatureLines.h>
 
 // Border edges (face1 or face2 missing), cached per object until the mesh
-// stamp changes.
+// stamp or revision changes.
 class SfCompFLBorderEdges : public SfCompFeatureLines {
 public:
   SfCompFLBorderEdges();

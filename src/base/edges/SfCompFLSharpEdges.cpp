@@ -15,10 +15,11 @@ void SfCompFLSharpEdges::computeEdges(WingedEdgeMesh *mesh, WEEdgeList *output, 
 {
   if (!mesh || !output)
     return;
-  if (angle != cachedAngle || mesh->getModificationStamp() != meshStamp) {
+  // Both tests run: each remembers what it saw.
+  const bool changed = meshChanged(*mesh);
+  if (angle != cachedAngle || changed) {
     cachedAngle = angle;
     cachedCosine = sharpCosine(angle);
-    meshStamp = mesh->getModificationStamp();
     clearCache();
   }
   const double cosine = cachedCosine;

@@ -4,8 +4,8 @@
 #include <Lumivar/edges/SfCompFeatureLines.h>
 
 // Sharp edges: two-faced edges whose faces meet at less than the angle
-// (SfCompFeatureLines::isSharp), cached per object until the mesh stamp or
-// the angle changes.
+// (SfCompFeatureLines::isSharp), cached per object until the mesh stamp,
+// its revision or the angle changes.
 class SfCompFLSharpEdges : public SfCompFeatureLines {
 public:
   SfCompFLSharpEdges();

@@ -6,8 +6,17 @@
 #include <cmath>
 
 SfCompFeatureLines::SfCompFeatureLines()
-    : angle(0.0f), meshStamp(-1)
+    : angle(0.0f), meshStamp(-1), meshRevision(0)
 {
+}
+
+bool SfCompFeatureLines::meshChanged(const WingedEdgeMesh &mesh)
+{
+  if (mesh.getModificationStamp() == meshStamp && mesh.getRevision() == meshRevision)
+    return false;
+  meshStamp = mesh.getModificationStamp();
+  meshRevision = mesh.getRevision();
+  return true;
 }
 
 SfCompFeatureLines::~SfCompFeatureLines()

@@ -45,8 +45,13 @@ protected:
   void collectCached(WingedEdgeMesh &mesh, WEEdgeList &output, int shapeKey,
                      const std::function<bool(const WEEdge &)> &test);
 
+  // Remembers the mesh's stamp and revision; true when either differs from
+  // the ones remembered before.
+  bool meshChanged(const WingedEdgeMesh &mesh);
+
   float angle;
   int meshStamp;
+  unsigned meshRevision;
 
 private:
   // Per object (by its place in the mesh), its edges once scanned.

@@ -23,9 +23,9 @@ void SfCompSilOrtho::computeBruteForce(const SbViewVolume *viewVolume,
   if (!beginComputation(viewVolume, modelMatrix, mesh, output, rebuilt))
     return;
   const SbVec3f direction = sight.direction();
-  silhouette::forEachSelected(*mesh, shapeKey, [&](WingedEdgeObject &object, int) {
-    silhouette::classifyOrthographic(object, direction);
-    silhouette::collectFaceChanges(object, silhouette, countAndRepair);
+  arrays.sync(*mesh);
+  silhouette::forEachSelected(*mesh, shapeKey, [&](WingedEdgeObject &object, int position) {
+    arrays.collectOrthographic(object, position, direction, silhouette, countAndRepair);
     if (countAndRepair)
       finishObject(*output);
     else

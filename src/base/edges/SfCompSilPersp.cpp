@@ -22,9 +22,9 @@ void SfCompSilPersp::computeBruteForce(const SbViewVolume *viewVolume,
   bool rebuilt;
   if (!beginComputation(viewVolume, modelMatrix, mesh, output, rebuilt))
     return;
-  silhouette::forEachSelected(*mesh, shapeKey, [&](WingedEdgeObject &object, int) {
-    silhouette::classifyPerspective(object, sight.point0);
-    silhouette::collectFaceChanges(object, silhouette, true);
+  arrays.sync(*mesh);
+  silhouette::forEachSelected(*mesh, shapeKey, [&](WingedEdgeObject &object, int position) {
+    arrays.collectPerspective(object, position, sight.point0, silhouette, true);
     finishObject(*output);
   });
 }

@@ -7,7 +7,7 @@
 int SfCompSilhouette::sCameraStatic = 0;
 
 SfCompSilhouette::SfCompSilhouette()
-    : triangleRepair(1), zigZagRepair(1), meshStamp(-1)
+    : triangleRepair(1), zigZagRepair(1), meshStamp(-1), meshRevision(0)
 {
 }
 
@@ -34,10 +34,11 @@ void SfCompSilhouette::setRepairModes(const int &triangle, const int &zigZag)
 
 bool SfCompSilhouette::prepareBuckets(const WingedEdgeMesh &mesh)
 {
-  if (mesh.getModificationStamp() == meshStamp)
+  if (mesh.getModificationStamp() == meshStamp && mesh.getRevision() == meshRevision)
     return false;
   silhouette.resize(mesh);
   meshStamp = mesh.getModificationStamp();
+  meshRevision = mesh.getRevision();
   return true;
 }
 

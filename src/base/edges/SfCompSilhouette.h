@@ -2,6 +2,7 @@
 #define LUMIVAR_EDGES_SFCOMPSILHOUETTE_H
 
 #include <Lumivar/edges/SfCompEdge.h>
+#include <Lumivar/edges/SilhouetteArrays.h>
 #include <Lumivar/edges/SilhouetteCore.h>
 
 // Base of the silhouette strategies: repair switches, the counters of the
@@ -9,9 +10,9 @@
 // frame of one computation. Computes nothing itself.
 //
 // A computation: sight points (kept while the class-wide camera-static flag
-// is set), counters sized when the mesh stamp changes, then per selected
-// object: collect (the strategy's own step), triangle repair, zig-zag
-// repair (each when switched on), output. Output edges leave with flags 0;
+// is set), counters sized when the mesh stamp or revision changes, then
+// per selected object: collect (the strategy's own step), triangle repair,
+// zig-zag repair (each when switched on), output. Output edges leave with flags 0;
 // the counters are all 0 after every computation.
 class SfCompSilhouette : public SfCompEdge {
 public:
@@ -34,13 +35,15 @@ public:
   static int sCameraStatic;
   static int isCameraStatic() { return sCameraStatic; }
 
-  // Sizes the counters for the mesh unless its stamp is the one they were
-  // sized for; TRUE when they were rebuilt.
+  // Sizes the counters for the mesh unless its stamp and revision are the
+  // ones they were sized for; TRUE when they were rebuilt.
   bool prepareBuckets(const WingedEdgeMesh &mesh);
 
   // The silhouette set and its counters (all 0 between computations).
   const SilhouetteSet &getSilhouetteSet() const { return silhouette; }
   const SightPoints &getSightPoints() const { return sight; }
+  // The flat arrays the brute-force classification reads.
+  const SilhouetteArrays &getArrays() const { return arrays; }
 
 protected:
   // Checks the arguments, updates the sight points and the counters;
@@ -55,8 +58,10 @@ protected:
   int triangleRepair;
   int zigZagRepair;
   int meshStamp;
+  unsigned meshRevision;
   SilhouetteSet silhouette;
   SightPoints sight;
+  SilhouetteArrays arrays;
 };
 
 #endif // LUMIVAR_EDGES_SFCOMPSILHOUETTE_H

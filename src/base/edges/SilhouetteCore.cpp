@@ -126,33 +126,3 @@ SbVec3f SightPoints::direction() const
   const float length = d.length();
   return length > 0.0f ? d / length : SbVec3f(0, 0, 0);
 }
-
-namespace silhouette {
-
-void classifyPerspective(WingedEdgeObject &object, const SbVec3f &eye)
-{
-  for (WEFace &face : object.faces) {
-    const WEEdge *first = face.edges.empty() ? nullptr : face.edges[0];
-    // The sign of normal . (eye - P) is that of normal . normalize(eye - P).
-    const bool towards = first && first->vertex1 &&
-                         face.normal.dot(eye - first->vertex1->position) > 0.0f;
-    face.flags = towards ? FaceMark::POSITIVE : 0;
-  }
-}
-
-void classifyOrthographic(WingedEdgeObject &object, const SbVec3f &direction)
-{
-  for (WEFace &face : object.faces)
-    face.flags = positiveAlong(face.normal, direction) ? FaceMark::POSITIVE : 0;
-}
-
-void collectFaceChanges(WingedEdgeObject &object, SilhouetteSet &set, bool count)
-{
-  for (WEEdge &e : object.edges) {
-    if (!e.face1 || !e.face2 || e.face1->flags == e.face2->flags)
-      continue;
-    set.enter(&e, EdgeMark::SILHOUETTE, count);
-  }
-}
-
-} // namespace silhouette

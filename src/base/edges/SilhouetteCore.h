@@ -3,9 +3,9 @@
 
 // The machinery every silhouette extraction shares: the edge and face marks,
 // the ordered set of silhouette edges with its per-face and per-vertex
-// counts, the object-space sight points, object selection, face
-// classification and collection. Used by the silhouette strategies and by
-// the stand-alone silhouette node.
+// counts, the object-space sight points, object selection and the side
+// test. Used by the silhouette strategies and by the stand-alone silhouette
+// node.
 
 #include <Lumivar/mesh/WingedEdgeMesh.h>
 
@@ -30,10 +30,10 @@ struct EdgeMark {
   };
 };
 
-// Marks in WEFace::flags: a brute-force classification replaces the whole
-// word by POSITIVE or 0; the triangle repair ors in CHUNK_TRIANGLE.
+// Mark in WEFace::flags: the triangle repair ors in CHUNK_TRIANGLE. The
+// brute-force classification leaves face words alone (SilhouetteArrays).
 struct FaceMark {
-  enum { POSITIVE = 1, CHUNK_TRIANGLE = 4 };
+  enum { CHUNK_TRIANGLE = 4 };
 };
 
 // The silhouette edges of one object in the order they were entered, keyed
@@ -163,16 +163,6 @@ inline bool changesSide(const WEEdge &e, const SbVec3f &direction)
 {
   return positiveAlong(e.face1->normal, direction) != positiveAlong(e.face2->normal, direction);
 }
-
-// Face words := POSITIVE where the face is turned towards the eye (normal .
-// (eye - P) > 0, P the vertex1 of its first edge), else 0 (edge-on faces
-// count as turned away).
-void classifyPerspective(WingedEdgeObject &object, const SbVec3f &eye);
-// Face words := POSITIVE where positiveAlong(normal, direction), else 0.
-void classifyOrthographic(WingedEdgeObject &object, const SbVec3f &direction);
-// Every two-faced edge whose face words differ gets the silhouette mark
-// and enters the set, counted when `count`.
-void collectFaceChanges(WingedEdgeObject &object, SilhouetteSet &set, bool count);
 
 } // namespace silhouette
 

@@ -33,7 +33,7 @@ void SoGenerateSilhouette::initClass(void)
 
 SoGenerateSilhouette::SoGenerateSilhouette(void)
     : indexCount(0), lastThreshold(-1.0), lastProjectionType(-1), lastMeshStamp(-1),
-      precomputed(false)
+      lastMeshRevision(0), precomputed(false)
 {
   SO_NODE_CONSTRUCTOR(SoGenerateSilhouette);
   SO_NODE_ADD_FIELD(doComputation, (TRUE));
@@ -76,8 +76,9 @@ void SoGenerateSilhouette::doAction(SoAction *action)
   // The lines depend on the camera and the mesh, not only on the fields.
   if (render)
     SoCacheElement::invalidate(state);
-  if (mesh->getModificationStamp() != lastMeshStamp) {
+  if (mesh->getModificationStamp() != lastMeshStamp || mesh->getRevision() != lastMeshRevision) {
     lastMeshStamp = mesh->getModificationStamp();
+    lastMeshRevision = mesh->getRevision();
     precomputed = false;
   }
   WEEdgeList edges;
@@ -154,11 +155,11 @@ void SoGenerateSilhouette::computePerspective(const SbViewVolume &viewVolume,
                                               WEEdgeList &edges, int key)
 {
   sight.update(viewVolume, modelMatrix, cameraStatic.getValue());
+  arrays.sync(*mesh);
   silhouette::forEachSelected(*mesh, key, [&](WingedEdgeObject &object, int slot) {
-    silhouette::classifyPerspective(object, sight.point0);
     prepareObject(object, slot);
     enterBorderEdges(slot);
-    silhouette::collectFaceChanges(object, silhouette, true);
+    arrays.collectPerspective(object, slot, sight.point0, silhouette, true);
     // Sharp edges are shown but not counted in perspective views.
     for (WEEdge *e : sharpEdges[size_t(slot)])
       silhouette.enter(e, EdgeMark::SHARP, false);

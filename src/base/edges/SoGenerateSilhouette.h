@@ -3,6 +3,7 @@
 
 #include <Lumivar/edges/GaussMap.h>
 #include <Lumivar/edges/SfCompEdge.h>
+#include <Lumivar/edges/SilhouetteArrays.h>
 #include <Lumivar/edges/SilhouetteCore.h>
 
 #include <Inventor/fields/SoMFInt32.h>
@@ -90,12 +91,14 @@ private:
   int lastProjectionType;
   SightPoints sight;
   SilhouetteSet silhouette;
+  SilhouetteArrays arrays;
   std::vector<std::vector<WEEdge *>> sharpEdges;  // per object slot
   std::vector<std::vector<WEEdge *>> borderEdges; // per object slot
   std::vector<bool> objectPrepared;
   GaussMap gaussMap;
   WEEdgeList found;
   int lastMeshStamp;
+  unsigned lastMeshRevision;
   bool precomputed;
 };
 

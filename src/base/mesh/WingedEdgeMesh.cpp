@@ -308,6 +308,7 @@ WingedEdgeMesh &WingedEdgeMesh::operator=(const WingedEdgeMesh &source)
 
 void WingedEdgeMesh::copyObjects(const WingedEdgeMesh &source)
 {
+  markModified();
   for (const WingedEdgeObject &src : source.objects) {
     objects.emplace_back();
     WingedEdgeObject &dst = objects.back();
@@ -383,6 +384,7 @@ void WingedEdgeMesh::rebuild()
 
 void WingedEdgeMesh::clear()
 {
+  markModified();
   objects.clear();
 }
 

@@ -24,6 +24,7 @@
 
 #include <cstdint>
 #include <list>
+#include <utility>
 #include <vector>
 
 class SbViewVolume;
@@ -194,9 +195,11 @@ public:
   // Building from strips, one triangle: corners c[0..2]. With `last` (the
   // previous face of the strip), corners shared and shared + 1 are the ends
   // of last->edges[shared] and that edge becomes the new face's edge in
-  // slot `shared`. New vertices carry the coordinate index as `index`.
-  // Returns the new face.
-  WEFace *addTriangle(const WECorner c[3], int shared, WEFace *last);
+  // slot `shared`. The other corners take the vertex vertexOf[coordinate
+  // index] (sized by the coordinate count), made on first use; each such
+  // corner adds its input normal to the vertex. Returns the new face.
+  WEFace *addTriangle(const WECorner c[3], int shared, WEFace *last,
+                      std::vector<WEVertex *> &vertexOf);
   // Joins vertices that have the same `index`: the first in list order
   // survives, collects the others' edges and the sum of their normals.
   // Afterwards index := list position and normals are normalized.
@@ -260,7 +263,21 @@ public:
   static SbVec3f meanFaceNormal(const WEVertex &v);
 
 private:
-  void orientFrom(WEFace *seed, bool flip, const std::vector<WEEdge *> &twin);
+  friend class WingedEdgeMesh;
+
+  // State of the orientation flood, by face and edge index.
+  struct Orientation {
+    const std::vector<WEEdge *> &twin;
+    std::vector<char> faceSeen;
+    std::vector<char> edgeSeen;
+    std::vector<std::pair<WEFace *, bool>> twins; // scratch stacks
+    std::vector<WEFace *> block;
+  };
+
+  // The end of building from strips (after addTriangle).
+  void finishStrips();
+  void linkTwins(std::vector<char> &dead);
+  void orientFrom(WEFace *seed, bool flip, Orientation &flood);
   void closeHole(WEEdge *e, WEVertex *v);
 };
 
@@ -336,10 +353,18 @@ public:
   // a remembered, non-owned mesh pointer check that it was not deleted.
   static bool isAlive(const WingedEdgeMesh *mesh, int stamp);
 
+  // Advances whenever the mesh's own operations change existing records
+  // (the stamp names the mesh, the revision its state); caches of arrays
+  // derived from the records key on both. Code that edits records directly
+  // calls markModified() afterwards.
+  unsigned getRevision() const { return revision; }
+  void markModified() { ++revision; }
+
 private:
   int curvatureMode = DEFAULT_CURVATURE_MODE;
   double curvatureThreshold = 0.01;
   int stamp;
+  unsigned revision = 0;
 };
 
 // ---------------------------------------------------------------------------

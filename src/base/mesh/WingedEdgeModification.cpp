@@ -126,6 +126,7 @@ void refineObjects(WingedEdgeMesh &mesh, int steps, double faces, Refine refine)
 
 void WingedEdgeMesh::connectObjects()
 {
+  markModified();
   // A zero-length edge would give a weld distance of 0, so the shortest
   // edge is taken among those of non-zero length; an edge with a non-finite
   // end has no length.
@@ -147,30 +148,35 @@ void WingedEdgeMesh::connectObjects()
 
 void WingedEdgeMesh::markSharpEdges(double angleDegrees)
 {
+  markModified();
   for (WingedEdgeObject &object : objects)
     lmesh::markSharpEdges(object, angleDegrees);
 }
 
 void WingedEdgeMesh::polygonate(double angleDegrees)
 {
+  markModified();
   for (WingedEdgeObject &object : objects)
     lmesh::polygonate(object, angleDegrees);
 }
 
 void WingedEdgeMesh::divide(int mode, int steps)
 {
+  markModified();
   refineObjects(*this, steps, refinedFaces(*this, mode, steps, false),
                 [&](WingedEdgeObject &o) { return refine(o, mode, steps, false); });
 }
 
 void WingedEdgeMesh::subdivide(int mode, int steps)
 {
+  markModified();
   refineObjects(*this, steps, refinedFaces(*this, mode, steps, true),
                 [&](WingedEdgeObject &o) { return refine(o, mode, steps, true); });
 }
 
 void WingedEdgeMesh::adaptiveSubdivide(int mode, int steps, bool reposition)
 {
+  markModified();
   if (mode != LOOP && mode != BUTTERFLY)
     return;
   const lmesh::TriangleScheme scheme =
@@ -188,6 +194,7 @@ void WingedEdgeMesh::adaptiveSubdivide(int mode, int steps, bool reposition)
 
 void WingedEdgeMesh::smooth(int steps, double speed)
 {
+  markModified();
   for (WingedEdgeObject &object : objects)
     lmesh::smoothObject(object, steps, speed, false);
 }

@@ -13,6 +13,7 @@
 
 void WingedEdgeMesh::mergeObjects()
 {
+  markModified();
   if (objects.empty())
     return;
   WingedEdgeObject &first = objects.front();
