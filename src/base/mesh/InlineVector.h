@@ -110,6 +110,16 @@ public:
       grow(n);
   }
   void clear() noexcept { size_ = 0; }
+  // Moves the values back inside when they fit there again.
+  void shrink_to_fit() noexcept
+  {
+    if (!onHeap() || size_ > N)
+      return;
+    T *heap = heap_;
+    std::memcpy(static_cast<void *>(inline_), heap, size_ * sizeof(T));
+    ::operator delete(heap);
+    capacity_ = N;
+  }
   void push_back(const T &value)
   {
     if (size_ == capacity_) {

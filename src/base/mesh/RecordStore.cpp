@@ -46,4 +46,16 @@ void giveRecordBlock(void *block)
   ::operator delete(block, std::align_val_t(kBytes));
 }
 
+void releaseRecordBlocks()
+{
+#if !defined(__SANITIZE_ADDRESS__)
+  while (cached) {
+    FreeBlock *b = cached;
+    cached = b->next;
+    ::operator delete(static_cast<void *>(b), std::align_val_t(kBytes));
+  }
+  cachedCount = 0;
+#endif
+}
+
 } // namespace lmesh

@@ -49,6 +49,9 @@ constexpr std::size_t kRecordBlockBytes = 16384;
 // thread-safe: meshes are built and freed in the scene-graph thread.
 void *takeRecordBlock();
 void giveRecordBlock(void *block);
+// Frees the cached blocks (for programs that want the memory back, and for
+// measuring what live meshes hold).
+void releaseRecordBlocks();
 
 template <class T>
 class RecordStore {
@@ -399,9 +402,11 @@ public:
     Block *rest = to->next;
     to->next = nullptr;
     last_ = to;
+    // Blocks emptied by compaction go back to the system, not to the cache:
+    // the compacted store keeps only what it holds.
     while (rest) {
       Block *next = rest->next;
-      freeBlock(rest);
+      releaseBlock(rest, false);
       rest = next;
     }
     LMESH_POISON(to->records + to->used, (to->capacity - to->used) * sizeof(T));
@@ -434,19 +439,11 @@ private:
     last_ = b;
   }
 
-  void freeBlock(Block *b)
-  {
-    if (!std::is_trivially_destructible<T>::value)
-      for (std::uint32_t i = 0; i < b->used; ++i)
-        if (b->alive[i])
-          b->records[i].~T();
-    releaseBlock(b);
-  }
-
-  static void releaseBlock(Block *b)
+  // The records of b are destroyed already.
+  static void releaseBlock(Block *b, bool cache = true)
   {
     LMESH_UNPOISON(b, Block::bytesFor(b->capacity));
-    if (Block::bytesFor(b->capacity + 1) > kBlockBytes)
+    if (cache && Block::bytesFor(b->capacity + 1) > kBlockBytes)
       giveRecordBlock(b);
     else
       ::operator delete(static_cast<void *>(b), std::align_val_t(kBlockBytes));

@@ -319,6 +319,12 @@ std::unique_ptr<Relocation<T>> planCompaction(const lmesh::RecordStore<T> &store
 
 void WingedEdgeObject::compact()
 {
+  // Lists that grew while building (twins, merged vertices) and shrank
+  // again move back into their records.
+  for (WEVertex &v : vertices)
+    v.edges.shrink_to_fit();
+  for (WEFace &f : faces)
+    f.edges.shrink_to_fit();
   const auto vertexTo = planCompaction(vertices);
   const auto edgeTo = planCompaction(edges);
   const auto faceTo = planCompaction(faces);

@@ -190,7 +190,7 @@ public:
   void removeFace(WEFace *f);
   // Moves the records down over the slots of removed ones, in their order,
   // and translates every link, so that passes over the records meet no
-  // removed slot. Records that move get new addresses: pointers to them
+  // removed slot; edge lists that fit inline again move back there. Records that move get new addresses: pointers to them
   // held outside the object go stale. Does nothing when nothing was removed.
   void compact();
 
