@@ -90,7 +90,7 @@ void catmullClarkStep(WingedEdgeObject &object, bool reposition)
 
   // 4. Topology: split every edge, then cut every face around its face
   // point. The walks alternate old corners and edge points.
-  PendingHalves pending(facePoints.size());
+  PendingHalves pending(facePoints.size(), edges.size());
   for (size_t k = 0; k < edges.size(); ++k) {
     WEVertex *m = splitEdge(object, edges[k], edgePoints[k], pending);
     if (edges[k]->flags & WEEdge::SHARP)

@@ -66,7 +66,7 @@ void faceWalk(const WEFace &f, std::vector<EdgeSide> &walk, size_t sides)
 
 void PendingHalves::add(WEEdge *half, WEFace *face1, WEFace *face2)
 {
-  splits_.push_back({half, face1, face2});
+  splits_.push_back({half, face1 ? face1->index : -1, face2 ? face2->index : -1});
   for (WEFace *f : {face1, face2})
     if (f)
       ++extra_[size_t(f->index)];
@@ -84,9 +84,9 @@ void PendingHalves::list(WEFace &f)
     byFace_.resize(start_.back());
     std::vector<size_t> next(start_.begin(), start_.end() - 1);
     for (const Split &s : splits_)
-      for (WEFace *face : {s.face1, s.face2})
-        if (face)
-          byFace_[next[size_t(face->index)]++] = s.half;
+      for (int face : {s.face1, s.face2})
+        if (face >= 0)
+          byFace_[next[size_t(face)]++] = s.half;
   }
   const size_t k = size_t(f.index);
   for (size_t i = start_[k]; i < start_[k + 1]; ++i)

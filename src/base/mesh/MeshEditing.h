@@ -57,7 +57,8 @@ WEVertex *splitEdge(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p,
 // step.
 class PendingHalves {
 public:
-  explicit PendingHalves(size_t faceTable) : extra_(faceTable, 0) {}
+  // At most `splits` splits follow.
+  PendingHalves(size_t faceTable, size_t splits) : extra_(faceTable, 0) { splits_.reserve(splits); }
   void add(WEEdge *half, WEFace *face1, WEFace *face2);
   // The number of halves kept for f (a face from before the step): its walk
   // has that many sides more than its edge list.
@@ -68,7 +69,7 @@ public:
 private:
   struct Split {
     WEEdge *half;
-    WEFace *face1, *face2;
+    int face1, face2; // face indices, -1 for none
   };
   std::vector<unsigned> extra_;
   std::vector<Split> splits_;

@@ -306,7 +306,7 @@ void triangleSubdivisionStep(WingedEdgeObject &object, TriangleScheme scheme, bo
       moved.push_back(moves[size_t(v->index)] ? loopVertex(*v) : v->position);
   }
 
-  PendingHalves pending(tableSize(object.faces, object.numFaces));
+  PendingHalves pending(tableSize(object.faces, object.numFaces), edges.size());
   // Edge bits are cleared as the edges are met: the halves take them over
   // from their edges, the diagonals start without them.
   const int transientEdgeBits = EDGE_BORDER | WEEdge::SHARP | EDGE_UNSPLIT;
