@@ -3,7 +3,8 @@
 # with the half-edge peers (CGAL, OpenMesh where installed) as a markdown
 # table. Options go to bench_mesh_peers (--rounds N, --frames N, --only ...).
 # With PROFILE=1 it also profiles, with perf, the library's build and Loop
-# step at 100k triangles and the demo-like frame, and prints the hot spots.
+# step, the orthographic brute-force silhouettes at 100k triangles and the
+# demo-like frame, and prints the hot spots.
 #
 #   BUILD_DIR=build/bench JOBS=3 PROFILE=1 benchmarks/run-peers.sh --rounds 5
 set -e
@@ -32,7 +33,7 @@ run "$program" "$@" | grep -E '^(\||Peers)'
 
 if [ "${PROFILE:-0}" = 1 ] && command -v perf >/dev/null; then
   data=$(mktemp -d)
-  for target in build loop frame; do
+  for target in build loop silhouette frame; do
     echo
     echo "Hot spots, $target at 100k triangles (perf, self time):"
     echo '```'

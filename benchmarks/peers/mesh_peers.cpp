@@ -6,7 +6,7 @@
 // library / best peer (or / a plain loop over flat arrays).
 //
 //   bench_mesh_peers [--rounds N] [--only build,destroy,subdivide,memory,silhouette,frame]
-//                    [--frames N] [--profile build|loop|frame]
+//                    [--frames N] [--profile build|loop|silhouette|frame]
 //
 // Times are medians over the rounds. --profile runs one operation in a loop
 // for an outside profiler.
@@ -520,6 +520,19 @@ void profileLoop(const std::string &what, const Inputs &in, int frames)
     }
     return;
   }
+  if (what == "silhouette") {
+    const std::unique_ptr<WingedEdgeMesh> mesh = input.build();
+    const std::vector<SbViewVolume> views = viewSweep();
+    const SbMatrix identity = SbMatrix::identity();
+    SfCompSilOrthoBF bruteForce;
+    WEEdgeList edges;
+    for (int k = 0; k < 40; ++k)
+      for (const SbViewVolume &view : views) {
+        edges.clear();
+        bruteForce.compute(&view, &identity, mesh.get(), &edges, -1);
+      }
+    return;
+  }
   if (what == "frame") {
     runFrames(in.sphere100k, frames); // the frames of the table's row
     return;
@@ -548,7 +561,7 @@ int main(int argc, char **argv)
     } else {
       std::fprintf(stderr,
                    "usage: %s [--rounds N] [--frames N] [--only build,destroy,subdivide,memory,"
-                   "silhouette,frame] [--profile build|loop|frame]\n",
+                   "silhouette,frame] [--profile build|loop|silhouette|frame]\n",
                    argv[0]);
       return 2;
     }

@@ -1,5 +1,5 @@
 // Building a winged-edge object from indexed triangle strips: triangles with
-// shared strip edges, merging of vertices by coordinate index, pairing and
+// shared strip edges, one vertex per coordinate index, pairing and
 // orientation of twin edges, hole closing.
 
 #include <Lumivar/mesh/WingedEdgeMesh.h>
@@ -18,6 +18,7 @@ void WingedEdgeMesh::addObjectFromStrips(int objectId, const SoMFVec3f &coordina
                                          const SoMFInt32 &normalIndex,
                                          const SoMFInt32 &stripLengths)
 {
+  markModified();
   objects.emplace_back();
   WingedEdgeObject &object = objects.back();
   object.objectId = objectId;
@@ -25,20 +26,26 @@ void WingedEdgeMesh::addObjectFromStrips(int objectId, const SoMFVec3f &coordina
   const int numEntries = coordIndex.getNum();
   const int numCoords = coordinates.getNum();
   const int numNormals = normals.getNum();
+  const int numNormalIndices = normalIndex.getNum();
+  const int32_t *coordEntries = coordIndex.getValues(0);
+  const int32_t *normalEntries = normalIndex.getValues(0);
+  const SbVec3f *coordValues = coordinates.getValues(0);
+  const SbVec3f *normalValues = normals.getValues(0);
   // Entries come from files: anything out of range is rejected here.
-  auto corner = [&](int entry, WECorner &c) {
+  auto corner = [&](long entry, WECorner &c) {
     if (entry < 0 || entry >= numEntries)
       return false;
-    const int ci = coordIndex[entry];
+    const int ci = coordEntries[entry];
     if (ci < 0 || ci >= numCoords)
       return false;
     c.index = ci;
-    c.position = coordinates[ci];
-    const int ni = entry < normalIndex.getNum() ? normalIndex[entry] : -1;
-    c.normal = (ni >= 0 && ni < numNormals) ? normals[ni] : SbVec3f(0, 0, 0);
+    c.position = coordValues[ci];
+    const int ni = entry < numNormalIndices ? normalEntries[entry] : -1;
+    c.normal = (ni >= 0 && ni < numNormals) ? normalValues[ni] : SbVec3f(0, 0, 0);
     return true;
   };
 
+  std::vector<WEVertex *> vertexOf(size_t(std::max(0, numCoords)), nullptr);
   long p = 0;
   for (int s = 0; s < stripLengths.getNum(); ++s) {
     const long n = std::max(0, stripLengths[s]);
@@ -49,7 +56,7 @@ void WingedEdgeMesh::addObjectFromStrips(int objectId, const SoMFVec3f &coordina
       WECorner c[3];
       bool valid = true;
       for (int k = 0; k < 3; ++k)
-        valid = corner(int(first + k * step), c[k]) && valid;
+        valid = corner(first + k * step, c[k]) && valid;
       if (!valid || c[0].index == c[1].index || c[1].index == c[2].index ||
           c[0].index == c[2].index) {
         last = nullptr;
@@ -57,20 +64,17 @@ void WingedEdgeMesh::addObjectFromStrips(int objectId, const SoMFVec3f &coordina
       }
       // The strip edge shared with the previous triangle sits in slot 0 of
       // an even triangle and in slot 1 of an odd one.
-      last = object.addTriangle(c, odd ? 1 : 0, last);
+      last = object.addTriangle(c, odd ? 1 : 0, last, vertexOf);
     }
     p += n;
   }
 
-  object.mergeDuplicateVertices();
-  object.linkEdges();
-  object.updateCounts();
-  object.setObjectId();
-  object.computeVertexNormals();
-  object.renumber();
+  object.finishStrips();
+  object.compact(); // drop the slots of the twin edges merged away
 }
 
-WEFace *WingedEdgeObject::addTriangle(const WECorner c[3], int shared, WEFace *last)
+WEFace *WingedEdgeObject::addTriangle(const WECorner c[3], int shared, WEFace *last,
+                                      std::vector<WEVertex *> &vertexOf)
 {
   WEEdge *sharedEdge = nullptr;
   WEVertex *corners[3] = {nullptr, nullptr, nullptr};
@@ -79,18 +83,25 @@ WEFace *WingedEdgeObject::addTriangle(const WECorner c[3], int shared, WEFace *l
     corners[shared] = sharedEdge->vertex2;
     corners[(shared + 1) % 3] = sharedEdge->vertex1;
   }
+  // A corner not taken over from the strip's previous triangle adds its
+  // input normal to the vertex of its coordinate, in building order.
   for (int k = 0; k < 3; ++k) {
     if (corners[k])
       continue;
-    WEVertex *v = addVertex();
-    v->edges.reserve(4);
-    v->index = c[k].index;
-    v->position = c[k].position;
-    v->normal = c[k].normal;
+    WEVertex *&v = vertexOf[size_t(c[k].index)];
+    if (v) {
+      v->normal += c[k].normal;
+    } else {
+      v = addVertex();
+      v->objectId = objectId;
+      v->position = c[k].position;
+      v->normal = c[k].normal;
+    }
     corners[k] = v;
   }
 
   WEFace *face = addFace();
+  face->objectId = objectId;
   WEEdge *e[3];
   for (int k = 0; k < 3; ++k) {
     if (sharedEdge && k == shared) {
@@ -98,6 +109,7 @@ WEFace *WingedEdgeObject::addTriangle(const WECorner c[3], int shared, WEFace *l
       continue;
     }
     e[k] = addEdge();
+    e[k]->objectId = objectId;
     e[k]->vertex1 = corners[k];
     e[k]->vertex2 = corners[(k + 1) % 3];
     e[k]->face1 = face;
@@ -109,15 +121,14 @@ WEFace *WingedEdgeObject::addTriangle(const WECorner c[3], int shared, WEFace *l
       sharedEdge->face2 = face;
       sharedEdge->prevFace2 = prev;
       sharedEdge->nextFace2 = next;
-      sharedEdge->flags |= WEEdge::LINKED;
     } else {
       e[k]->prevFace1 = prev;
       e[k]->nextFace1 = next;
       e[k]->prevFace2 = next;
       e[k]->nextFace2 = prev;
     }
+    face->edges.push_back(e[k]);
   }
-  face->edges.assign(e, e + 3);
 
   const SbVec3f &p0 = corners[0]->position, &p1 = corners[1]->position, &p2 = corners[2]->position;
   if (p1 == p0 || p2 == p0)
@@ -133,6 +144,35 @@ WEFace *WingedEdgeObject::addTriangle(const WECorner c[3], int shared, WEFace *l
     }
   }
   return face;
+}
+
+// After the strips: every record is new, flags are clear, vertex, edge and
+// face indices are list positions, objectIds are set.
+void WingedEdgeObject::finishStrips()
+{
+  for (WEVertex &v : vertices)
+    v.normal = lmesh::normalized(v.normal);
+  std::vector<char> dead;
+  linkTwins(dead);
+  // Deleted twins go; the rest are renumbered and their holes closed. The
+  // hole walk only follows wings, which no longer name deleted edges.
+  int i = 0;
+  for (auto it = edges.begin(); it != edges.end();) {
+    WEEdge &e = *it++;
+    if (dead[size_t(e.index)]) {
+      removeEdge(&e);
+      continue;
+    }
+    e.index = i++;
+    if (e.isBorder()) {
+      closeHole(&e, e.vertex1);
+      closeHole(&e, e.vertex2);
+    }
+  }
+  numEdges = i;
+  numVertices = int(vertices.size());
+  numFaces = int(faces.size());
+  computeVertexNormals();
 }
 
 void WingedEdgeObject::mergeDuplicateVertices()
@@ -169,10 +209,23 @@ void WingedEdgeObject::mergeDuplicateVertices()
 
 void WingedEdgeObject::linkEdges()
 {
-  // The flood below relies on its own marks; flags left by earlier work would
-  // stop it.
+  // The twin search reads no flags, but the object leaves with all of them
+  // clear.
   clearFlags();
   renumberEdges();
+  std::vector<char> dead;
+  linkTwins(dead);
+  for (auto it = edges.begin(); it != edges.end();) {
+    WEEdge &e = *it++;
+    if (dead[size_t(e.index)])
+      removeEdge(&e);
+  }
+}
+
+// Edge indices are list positions on entry; dead[edge index] != 0 marks the
+// twins merged away, still in the list for the caller to remove.
+void WingedEdgeObject::linkTwins(std::vector<char> &dead)
+{
   int largest = -1;
   for (const WEVertex &v : vertices)
     largest = std::max(largest, v.index);
@@ -216,7 +269,8 @@ void WingedEdgeObject::linkEdges()
   std::fflush(stdout);
 
   // 2. Twin table, by edge index, both ways.
-  std::vector<WEEdge *> twin(edges.size(), nullptr);
+  const size_t numEdgeSlots = edges.size();
+  std::vector<WEEdge *> twin(numEdgeSlots, nullptr);
   for (const auto &pair : pairs) {
     twin[size_t(pair.first->index)] = pair.second;
     twin[size_t(pair.second->index)] = pair.first;
@@ -224,8 +278,13 @@ void WingedEdgeObject::linkEdges()
 
   // 3. Orientation: flood every part from its first face, the seed turned
   // so that its normal follows the input normals of its corners.
+  int largestFace = -1;
+  for (const WEFace &f : faces)
+    largestFace = std::max(largestFace, f.index);
+  Orientation flood{twin, std::vector<char>(size_t(largestFace + 1), 0),
+                    std::vector<char>(numEdgeSlots, 0), {}, {}};
   for (WEFace &f : faces) {
-    if (f.flags & WEFace::VISITED || f.edges.empty())
+    if (flood.faceSeen[size_t(f.index)] || f.edges.empty())
       continue;
     WEEdge *e = f.edges[0];
     const WEVertex *r = e->walkCorner(&f);
@@ -236,13 +295,11 @@ void WingedEdgeObject::linkEdges()
     for (const WEEdge *edge : f.edges)
       s += edge->vertex1->normal + edge->vertex2->normal;
     const SbVec3f g = lmesh::triangleNormal(r->position, c->position, k->position);
-    orientFrom(&f, g.dot(s) >= 0.0f, twin);
+    orientFrom(&f, g.dot(s) >= 0.0f, flood);
   }
 
-  // 4.
-  clearFlags();
-
-  // 5. Merge each pair of twins that run opposite ways into one edge.
+  // 4. Merge each pair of twins that run opposite ways into one edge.
+  dead.assign(numEdgeSlots, 0);
   for (const auto &pair : pairs) {
     WEEdge *a = pair.first, *b = pair.second;
     if (a->face2 || b->face2 || a->vertex1 != b->vertex2 || a->vertex2 != b->vertex1)
@@ -263,22 +320,17 @@ void WingedEdgeObject::linkEdges()
     for (WEVertex *v : {b->vertex1, b->vertex2})
       v->edges.erase(std::remove(v->edges.begin(), v->edges.end(), b), v->edges.end());
     b->face2 = a->face1;
-    b->flags |= WEEdge::LINKED;
+    dead[size_t(b->index)] = 1;
   }
   // No wing may keep pointing at a deleted edge: a border edge whose closed
   // hole wings named one falls back to the wings of its own face.
   for (WEEdge &e : edges) {
-    if (e.flags || e.face2)
+    if (e.face2 || dead[size_t(e.index)])
       continue;
-    if (e.prevFace2 && e.prevFace2->flags)
+    if (e.prevFace2 && dead[size_t(e.prevFace2->index)])
       e.prevFace2 = e.nextFace1;
-    if (e.nextFace2 && e.nextFace2->flags)
+    if (e.nextFace2 && dead[size_t(e.nextFace2->index)])
       e.nextFace2 = e.prevFace1;
-  }
-  for (auto it = edges.begin(); it != edges.end();) {
-    WEEdge &e = *it++;
-    if (e.flags)
-      removeEdge(&e);
   }
 }
 
@@ -289,17 +341,19 @@ void WingedEdgeObject::linkEdges()
 // into a block oriented the other way (a non-orientable or non-manifold
 // part) then only leaves that twin pair unlinked; it can no longer split a
 // block and leave a face whose walk does not close.
-void WingedEdgeObject::orientFrom(WEFace *seed, bool flip, const std::vector<WEEdge *> &twin)
+void WingedEdgeObject::orientFrom(WEFace *seed, bool flip, Orientation &flood)
 {
-  std::vector<std::pair<WEFace *, bool>> twins{{seed, flip}};
-  std::vector<WEFace *> block;
+  auto &twins = flood.twins;
+  auto &block = flood.block;
+  twins.assign(1, {seed, flip});
   while (!twins.empty()) {
     WEFace *first = twins.back().first;
     const bool flipping = twins.back().second;
     twins.pop_back();
-    if (first->flags & WEFace::VISITED)
+    char &firstSeen = flood.faceSeen[size_t(first->index)];
+    if (firstSeen)
       continue;
-    first->flags |= WEFace::VISITED;
+    firstSeen = 1;
     block.assign(1, first);
     while (!block.empty()) {
       WEFace *f = block.back();
@@ -307,21 +361,22 @@ void WingedEdgeObject::orientFrom(WEFace *seed, bool flip, const std::vector<WEE
       if (flipping)
         f->normal.negate();
       for (WEEdge *e : f->edges) {
-        if (flipping && !(e->flags & WEEdge::VISITED))
+        char &edgeSeen = flood.edgeSeen[size_t(e->index)];
+        if (flipping && !edgeSeen)
           e->flip();
-        e->flags |= WEEdge::VISITED;
+        edgeSeen = 1;
       }
       for (WEEdge *e : f->edges) {
         if (e->face1 && e->face2) {
           WEFace *other = e->otherFace(f);
-          if (other && !(other->flags & WEFace::VISITED)) {
-            other->flags |= WEFace::VISITED;
+          if (other && !flood.faceSeen[size_t(other->index)]) {
+            flood.faceSeen[size_t(other->index)] = 1;
             block.push_back(other);
           }
           continue;
         }
-        WEEdge *t = twin[size_t(e->index)];
-        if (t && t->face1 && !(t->face1->flags & WEFace::VISITED))
+        WEEdge *t = flood.twin[size_t(e->index)];
+        if (t && t->face1 && !flood.faceSeen[size_t(t->face1->index)])
           twins.emplace_back(t->face1, e->vertex1 != t->vertex2);
       }
     }
