@@ -93,6 +93,7 @@ WEFace *WingedEdgeObject::addTriangle(const WECorner c[3], int shared, WEFace *l
       v->normal += c[k].normal;
     } else {
       v = addVertex();
+      v->edges.reserve(6); // the usual valence: one allocation at most
       v->objectId = objectId;
       v->position = c[k].position;
       v->normal = c[k].normal;
@@ -102,6 +103,7 @@ WEFace *WingedEdgeObject::addTriangle(const WECorner c[3], int shared, WEFace *l
 
   WEFace *face = addFace();
   face->objectId = objectId;
+  face->edges.reserve(3);
   WEEdge *e[3];
   for (int k = 0; k < 3; ++k) {
     if (sharedEdge && k == shared) {
@@ -269,22 +271,18 @@ void twinGroups(const WEVertex &v, std::vector<TwinGroup> &groups,
   groups.clear();
   const size_t n = v.edges.size();
   if (n <= 32) {
+    // The other end of each single-faced edge, null for the others.
+    const WEVertex *other[32];
+    for (size_t i = 0; i < n; ++i)
+      other[i] = isSingleFaced(v.edges[i]) ? v.edges[i]->otherVertex(&v) : nullptr;
     for (size_t i = 0; i < n; ++i) {
-      WEEdge *e = v.edges[i];
-      if (!isSingleFaced(e))
+      const WEVertex *x = other[i];
+      if (!x || std::find(other, other + i, x) != other + i)
         continue;
-      const WEVertex *x = e->otherVertex(&v);
-      bool seen = false;
-      for (size_t j = 0; j < i && !seen; ++j)
-        seen = isSingleFaced(v.edges[j]) && v.edges[j]->otherVertex(&v) == x;
-      if (seen)
-        continue;
-      TwinGroup group{e, nullptr, 1, i};
-      for (size_t j = i + 1; j < n; ++j) {
-        WEEdge *f = v.edges[j];
-        if (isSingleFaced(f) && f->otherVertex(&v) == x && group.count++ == 1)
-          group.second = f;
-      }
+      TwinGroup group{v.edges[i], nullptr, 1, i};
+      for (size_t j = i + 1; j < n; ++j)
+        if (other[j] == x && group.count++ == 1)
+          group.second = v.edges[j];
       groups.push_back(group);
     }
     return;
