@@ -123,13 +123,14 @@ TEST_F(SilhouetteArraysTest, ArraysFollowEveryChangeOfTheMesh)
     auto mesh = lvtest::buildMesh({lumpy});
     SfCompSilOrthoBF ortho;
     SfCompSilPerspBF perspective;
-    const WEEdgeList before = edgetest::run(ortho, edgetest::orthographic(d), *mesh);
+    // As segments: the change may free the records.
+    const auto before = edgetest::segments(edgetest::run(ortho, edgetest::orthographic(d), *mesh));
     edgetest::run(perspective, edgetest::perspective(-3.0f * d, {0, 0, 0}), *mesh);
     c.change(*mesh);
     SfCompSilOrthoBF freshOrtho;
     SfCompSilPerspBF freshPerspective;
     const WEEdgeList after = edgetest::run(freshOrtho, edgetest::orthographic(d), *mesh);
-    EXPECT_NE(edgetest::segments(after), edgetest::segments(before)) << c.name;
+    EXPECT_NE(edgetest::segments(after), before) << c.name;
     EXPECT_EQ(edgetest::run(ortho, edgetest::orthographic(d), *mesh), after) << c.name;
     EXPECT_EQ(edgetest::run(perspective, edgetest::perspective(-3.0f * d, {0, 0, 0}), *mesh),
               edgetest::run(freshPerspective, edgetest::perspective(-3.0f * d, {0, 0, 0}), *mesh))

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fnmatch.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -35,19 +37,50 @@ extern "C" const char *__lsan_default_suppressions()
 
 namespace {
 
-// Runs each selected test as `argv0 --gtest_filter=Suite.Name`; returns the
-// number of failed runs.
-int runEachInOwnProcess(const char *argv0)
+// True when the name matches one of the ':'-separated patterns (with '*'
+// and '?'), as GoogleTest's filter reads them.
+bool matchesAny(const std::string &name, const std::string &patterns)
 {
+  size_t start = 0;
+  while (start <= patterns.size()) {
+    const size_t end = std::min(patterns.find(':', start), patterns.size());
+    const std::string pattern = patterns.substr(start, end - start);
+    if (!pattern.empty() && fnmatch(pattern.c_str(), name.c_str(), 0) == 0)
+      return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+// The tests the filter selects. GoogleTest applies its filter only when
+// the tests run, so it is applied here: positive patterns, then '-' and
+// the negative ones; disabled tests stay out.
+std::vector<std::string> selectedTests()
+{
+  const std::string filter = ::testing::GTEST_FLAG(filter);
+  const size_t dash = filter.find('-');
+  std::string positive = filter.substr(0, dash);
+  const std::string negative = dash == std::string::npos ? "" : filter.substr(dash + 1);
+  if (positive.empty())
+    positive = "*";
   std::vector<std::string> names;
   const ::testing::UnitTest &unit = *::testing::UnitTest::GetInstance();
   for (int i = 0; i < unit.total_test_suite_count(); ++i) {
     const ::testing::TestSuite &suite = *unit.GetTestSuite(i);
-    for (int j = 0; j < suite.total_test_count(); ++j)
-      if (suite.GetTestInfo(j)->should_run())
-        names.push_back(std::string(suite.name()) + "." +
-                        suite.GetTestInfo(j)->name());
+    for (int j = 0; j < suite.total_test_count(); ++j) {
+      const std::string name = std::string(suite.name()) + "." + suite.GetTestInfo(j)->name();
+      if (matchesAny(name, positive) && !matchesAny(name, negative) &&
+          !matchesAny(name, "DISABLED_*:*.DISABLED_*"))
+        names.push_back(name);
+    }
   }
+  return names;
+}
+
+// Runs each test as `argv0 --gtest_filter=Suite.Name`; returns the number
+// of failed runs.
+int runEachInOwnProcess(const char *argv0, const std::vector<std::string> &names)
+{
   int failed = 0;
   for (const std::string &name : names) {
     const std::string filter = "--gtest_filter=" + name;
@@ -67,11 +100,6 @@ int runEachInOwnProcess(const char *argv0)
   return failed;
 }
 
-int selectedTests()
-{
-  return ::testing::UnitTest::GetInstance()->test_to_run_count();
-}
-
 } // namespace
 
 // Skips every test: without an X display there is no window.
@@ -88,8 +116,9 @@ int main(int argc, char **argv)
   ::testing::InitGoogleTest(&argc, argv);
   if (::testing::GTEST_FLAG(list_tests))
     return RUN_ALL_TESTS();
-  if (selectedTests() > 1)
-    return runEachInOwnProcess(argv[0]) == 0 ? 0 : 1;
+  const std::vector<std::string> selected = selectedTests();
+  if (selected.size() > 1)
+    return runEachInOwnProcess(argv[0], selected) == 0 ? 0 : 1;
   if (!varlotest::haveDisplay()) {
     ::testing::AddGlobalTestEnvironment(new DisplayEnvironment);
     return RUN_ALL_TESTS();

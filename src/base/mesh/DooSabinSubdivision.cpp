@@ -4,9 +4,9 @@
 
 #include "MeshEditing.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
-#include <unordered_map>
 
 namespace lmesh {
 
@@ -16,6 +16,39 @@ SbVec3f midpoint(const WEEdge *e)
 {
   return (e->vertex1->position + e->vertex2->position) * 0.5f;
 }
+
+// The edges made so far between the new vertices, found from their lower
+// vertex index: a chain of entries per vertex in flat arrays (a new vertex
+// has about four edges), instead of a hash map node per edge.
+class EdgeTable {
+public:
+  explicit EdgeTable(size_t vertices, size_t edges) : head_(vertices, -1) { entries_.reserve(edges); }
+
+  // The edge between a and b; null when there is none yet.
+  WEEdge *find(int a, int b) const
+  {
+    const int lo = std::min(a, b), hi = std::max(a, b);
+    for (int k = head_[size_t(lo)]; k >= 0; k = entries_[size_t(k)].next)
+      if (entries_[size_t(k)].other == hi)
+        return entries_[size_t(k)].edge;
+    return nullptr;
+  }
+  void insert(int a, int b, WEEdge *e)
+  {
+    const int lo = std::min(a, b), hi = std::max(a, b);
+    entries_.push_back({hi, head_[size_t(lo)], e});
+    head_[size_t(lo)] = int(entries_.size() - 1);
+  }
+
+private:
+  struct Entry {
+    int other;
+    int next;
+    WEEdge *edge;
+  };
+  std::vector<int> head_;
+  std::vector<Entry> entries_;
+};
 
 // Replaces the object's records by the given points and polygons (indices
 // into points, counter-clockwise), linking polygons that share a side and
@@ -34,26 +67,27 @@ void rebuildFromPolygons(WingedEdgeObject &object, const std::vector<SbVec3f> &p
     v->position = p;
     vertex.push_back(v);
   }
-  std::unordered_map<uint64_t, WEEdge *> between;
-  between.reserve(corners.size());
+  // Vertex k got index k: the corners are the vertex indices.
+  EdgeTable between(points.size(), corners.size());
   std::vector<EdgeSide> sides;
   for (size_t p = 0; p + 1 < starts.size(); ++p) {
     const size_t begin = starts[p], n = starts[p + 1] - begin;
     sides.clear();
     for (size_t i = 0; i < n; ++i) {
-      WEVertex *from = vertex[size_t(corners[begin + (i + n - 1) % n])];
-      WEVertex *to = vertex[size_t(corners[begin + i])];
-      const uint64_t lo = uint64_t(std::min(from->index, to->index));
-      const uint64_t hi = uint64_t(std::max(from->index, to->index));
-      WEEdge *&e = between[lo << 32 | hi];
+      const int fromIndex = corners[begin + (i + n - 1) % n], toIndex = corners[begin + i];
+      WEVertex *from = vertex[size_t(fromIndex)];
+      WEVertex *to = vertex[size_t(toIndex)];
+      WEEdge *e = between.find(fromIndex, toIndex);
       // A side already taken would make a third face on the edge (or two
       // faces running it the same way): such a side gets an edge of its own.
       if (e && (along(e, to).side == 1 || e->face2)) {
         sides.push_back(along(addEdgeBetween(object, from, to), to));
         continue;
       }
-      if (!e)
+      if (!e) {
         e = addEdgeBetween(object, from, to);
+        between.insert(fromIndex, toIndex, e);
+      }
       sides.push_back(along(e, to));
     }
     setWalk(object.addFace(), sides.data(), n);
@@ -74,9 +108,14 @@ void dooSabinStep(WingedEdgeObject &object)
   auto slot = [&](const WEEdge *e, int side, const WEVertex *end) -> int & {
     return endPoint[size_t(e->index)][size_t(2 * (side - 1) + (end == e->vertex1 ? 0 : 1))];
   };
+  // A new vertex per face side; a corner per face side, four per edge and
+  // two per edge end.
   std::vector<SbVec3f> points;
+  points.reserve(2 * object.edges.size());
   std::vector<int> corners;
+  corners.reserve(10 * object.edges.size());
   std::vector<size_t> starts{0};
+  starts.reserve(object.faces.size() + object.edges.size() + object.vertices.size() + 1);
   auto close = [&]() { starts.push_back(corners.size()); };
 
   // 1. Face-faces.

@@ -1,5 +1,7 @@
 #include "MeshEditing.h"
 
+#include "MeshMath.h"
+
 #include <algorithm>
 
 namespace lmesh {
@@ -79,10 +81,117 @@ WEVertex *splitEdge(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p)
   return m;
 }
 
+namespace {
+
+// The normal WingedEdgeObject::computeFaceNormals gives f: of the last three
+// corners of its walk.
+void walkNormal(WEFace &f)
+{
+  const WEVertex *last[3] = {nullptr, nullptr, nullptr};
+  int count = 0;
+  f.walk([&](WEEdge *, WEVertex *corner) {
+    last[0] = last[1];
+    last[1] = last[2];
+    last[2] = corner;
+    ++count;
+  });
+  f.normal = count < 3 ? SbVec3f(0, 0, 0)
+                       : triangleNormal(last[1]->position, last[2]->position, last[0]->position);
+}
+
+// Makes a, b, c the walk of f and gives f the normal computeFaceNormals
+// would give it.
+void setTriangle(WEFace *f, EdgeSide a, EdgeSide b, EdgeSide c)
+{
+  const EdgeSide cycle[3] = {a, b, c};
+  setWalk(f, cycle, 3);
+  f->normal = triangleNormal(b.corner()->position, c.corner()->position, a.corner()->position);
+}
+
+enum class Fan { Made, Kept, Other };
+const size_t kMaxFan = 32;
+
+// The fan triangulation of WingedEdgeObject::triangulateFaces for a face of
+// n <= kMaxFan sides whose walk closes over n distinct corners, on sides
+// that all name the face: the same records in the same order, and the
+// triangles' final normals. Kept for a face of at most three sides; Other
+// (nothing changed) for any other face.
+Fan fanTriangulate(WingedEdgeObject &object, WEFace &face)
+{
+  const size_t n = face.edges.size();
+  if (n <= 3)
+    return Fan::Kept;
+  if (n > kMaxFan)
+    return Fan::Other;
+  EdgeSide walk[kMaxFan];
+  size_t count = 0;
+  bool owned = true;
+  const bool closed = face.walk([&](WEEdge *e, WEVertex *) {
+    const int side = e->face1 == &face ? 1 : 2;
+    owned = owned && e->face1 != e->face2 && (side == 1 || e->face2 == &face);
+    walk[count++] = {e, side};
+  });
+  if (!closed || !owned || count != n)
+    return Fan::Other;
+  WEVertex *fan = walk[0].edge->otherVertex(walk[0].corner());
+  if (fan != walk[n - 1].corner())
+    return Fan::Other;
+  for (size_t i = 0; i < n; ++i)
+    for (size_t j = i + 1; j < n; ++j)
+      if (walk[i].corner() == walk[j].corner())
+        return Fan::Other;
+  // Diagonal j runs from the fan corner to w[j]: face1 is the triangle
+  // before it, face2 the one after it.
+  EdgeSide diagonal[kMaxFan];
+  for (size_t j = 1; j + 2 < n; ++j) {
+    WEEdge *d = object.addEdge();
+    d->vertex1 = fan;
+    d->vertex2 = walk[j].corner();
+    d->objectId = object.objectId;
+    fan->edges.push_back(d);
+    d->vertex2->edges.push_back(d);
+    diagonal[j] = {d, 1};
+  }
+  auto after = [](EdgeSide d) { return EdgeSide{d.edge, 2}; };
+  setTriangle(&face, walk[0], walk[1], diagonal[1]);
+  for (size_t j = 1; j + 3 < n; ++j)
+    setTriangle(object.addFace(), after(diagonal[j]), walk[j + 1], diagonal[j + 1]);
+  setTriangle(object.addFace(), after(diagonal[n - 3]), walk[n - 2], walk[n - 1]);
+  return Fan::Made;
+}
+
+} // namespace
+
 void finishRefinement(WingedEdgeObject &object)
 {
-  object.triangulateFaces();
-  object.computeFaceNormals();
+  // The usual faces are fanned here with their normals; from the first
+  // other face on, the general triangulation takes over (faces already
+  // fanned are triangles to it, so the records come out the same).
+  std::vector<WEFace *> kept;
+  const size_t initialFaces = object.faces.size();
+  auto it = object.faces.begin();
+  bool general = false;
+  for (size_t i = 0; i < initialFaces && !general; ++i) {
+    WEFace &face = *it++;
+    switch (fanTriangulate(object, face)) {
+    case Fan::Made:
+      break;
+    case Fan::Kept:
+      kept.push_back(&face);
+      break;
+    case Fan::Other:
+      general = true;
+      break;
+    }
+  }
+  if (general) {
+    object.triangulateFaces();
+    object.computeFaceNormals();
+  } else {
+    for (WEFace *f : kept)
+      walkNormal(*f);
+    object.setObjectId();
+  }
   object.computeVertexNormals();
 }
 

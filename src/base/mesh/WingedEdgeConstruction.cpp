@@ -71,6 +71,7 @@ void WingedEdgeMesh::addObjectFromStrips(int objectId, const SoMFVec3f &coordina
   }
 
   object.finishStrips();
+  object.compact(); // drop the slots of the twin edges merged away
 }
 
 WEFace *WingedEdgeObject::addTriangle(const WECorner c[3], int shared, WEFace *last,

@@ -3,6 +3,7 @@
 #include "MeshMath.h"
 
 #include <algorithm>
+#include <memory>
 #include <unordered_map>
 
 // ---------------------------------------------------------------------------
@@ -56,15 +57,11 @@ std::vector<WEVertex *> WEFace::corners() const
 
 namespace {
 
-// Appends a copy of the record with index := count, and remembers its list
-// position for constant-time removal.
+// Appends a copy of the record with index := count.
 template <class T>
-T *append(lmesh::RecordList<T> &list, const T &record, int &count,
-          typename lmesh::RecordList<T>::iterator T::*self)
+T *append(lmesh::RecordStore<T> &store, const T &record, int &count)
 {
-  list.push_back(record);
-  T *added = &list.back();
-  added->*self = std::prev(list.end());
+  T *added = &store.push_back(record);
   added->index = count++;
   return added;
 }
@@ -73,32 +70,32 @@ T *append(lmesh::RecordList<T> &list, const T &record, int &count,
 
 WEVertex *WingedEdgeObject::addVertex(const WEVertex &record)
 {
-  return append(vertices, record, numVertices, &WEVertex::self_);
+  return append(vertices, record, numVertices);
 }
 
 WEEdge *WingedEdgeObject::addEdge(const WEEdge &record)
 {
-  return append(edges, record, numEdges, &WEEdge::self_);
+  return append(edges, record, numEdges);
 }
 
 WEFace *WingedEdgeObject::addFace(const WEFace &record)
 {
-  return append(faces, record, numFaces, &WEFace::self_);
+  return append(faces, record, numFaces);
 }
 
 void WingedEdgeObject::removeVertex(WEVertex *v)
 {
-  vertices.erase(v->self_);
+  vertices.erase(v);
 }
 
 void WingedEdgeObject::removeEdge(WEEdge *e)
 {
-  edges.erase(e->self_);
+  edges.erase(e);
 }
 
 void WingedEdgeObject::removeFace(WEFace *f)
 {
-  faces.erase(f->self_);
+  faces.erase(f);
 }
 
 void WingedEdgeObject::renumber()
@@ -246,34 +243,95 @@ std::unordered_map<const WingedEdgeMesh *, int> &liveMeshes()
   return *registry;
 }
 
-// Index-addressed translation table from source records to their copies.
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Moving records: copies and compaction
+
+namespace {
+
+// Where the records of one store went (copies, or new places after
+// compaction), addressed by slot number. Links to records that are not live
+// records of the store become null.
 template <class T>
-class CopyTable {
+class Relocation {
 public:
-  template <class List>
-  explicit CopyTable(const List &source)
+  explicit Relocation(const lmesh::RecordStore<T> &store)
+      : store_(store), bases_(store.slotBases()), table_(store.slotCount(), nullptr)
   {
-    int largest = -1;
-    for (const auto &record : source)
-      largest = std::max(largest, record.index);
-    table_.assign(size_t(largest + 1), nullptr);
   }
-  void set(int index, T *copy)
+  void set(std::size_t slot, T *to) { table_[slot] = to; }
+  void set(const T *from, T *to) { table_[std::size_t(store_.slotNumber(from, bases_))] = to; }
+  T *operator()(const T *from) const
   {
-    if (index >= 0 && size_t(index) < table_.size())
-      table_[size_t(index)] = copy;
-  }
-  template <class S>
-  T *operator()(const S *record) const
-  {
-    if (!record || record->index < 0 || size_t(record->index) >= table_.size())
-      return nullptr;
-    return table_[size_t(record->index)];
+    const std::ptrdiff_t slot = store_.slotNumber(from, bases_);
+    return slot < 0 ? nullptr : table_[std::size_t(slot)];
   }
 
 private:
+  const lmesh::RecordStore<T> &store_;
+  std::vector<std::size_t> bases_;
   std::vector<T *> table_;
 };
+
+// Translates the links of the object's records; a null relocation leaves
+// links to that kind of record as they are.
+void relink(WingedEdgeObject &o, const Relocation<WEVertex> *vertexTo,
+            const Relocation<WEEdge> *edgeTo, const Relocation<WEFace> *faceTo)
+{
+  for (WEEdge &e : o.edges) {
+    if (vertexTo) {
+      e.vertex1 = (*vertexTo)(e.vertex1);
+      e.vertex2 = (*vertexTo)(e.vertex2);
+    }
+    if (faceTo) {
+      e.face1 = (*faceTo)(e.face1);
+      e.face2 = (*faceTo)(e.face2);
+    }
+    if (edgeTo) {
+      e.prevFace1 = (*edgeTo)(e.prevFace1);
+      e.nextFace1 = (*edgeTo)(e.nextFace1);
+      e.prevFace2 = (*edgeTo)(e.prevFace2);
+      e.nextFace2 = (*edgeTo)(e.nextFace2);
+    }
+  }
+  if (!edgeTo)
+    return;
+  for (WEVertex &v : o.vertices)
+    for (WEEdge *&e : v.edges)
+      e = (*edgeTo)(e);
+  for (WEFace &f : o.faces)
+    for (WEEdge *&e : f.edges)
+      e = (*edgeTo)(e);
+}
+
+template <class T>
+std::unique_ptr<Relocation<T>> planCompaction(const lmesh::RecordStore<T> &store)
+{
+  if (!store.hasDead())
+    return nullptr;
+  auto moves = std::make_unique<Relocation<T>>(store);
+  store.planCompaction([&](std::size_t slot, T *to) { moves->set(slot, to); });
+  return moves;
+}
+
+} // namespace
+
+void WingedEdgeObject::compact()
+{
+  const auto vertexTo = planCompaction(vertices);
+  const auto edgeTo = planCompaction(edges);
+  const auto faceTo = planCompaction(faces);
+  if (!vertexTo && !edgeTo && !faceTo)
+    return;
+  // Links first, while every record is still where its links say.
+  relink(*this, vertexTo.get(), edgeTo.get(), faceTo.get());
+  vertices.compact();
+  edges.compact();
+  faces.compact();
+}
+
+namespace {
 
 } // namespace
 
@@ -285,7 +343,6 @@ WingedEdgeMesh::WingedEdgeMesh() : stamp(meshCounter++)
 WingedEdgeMesh::~WingedEdgeMesh()
 {
   clear();
-  lmesh::tidyNodes();
   liveMeshes().erase(this);
 }
 
@@ -313,61 +370,20 @@ void WingedEdgeMesh::copyObjects(const WingedEdgeMesh &source)
     objects.emplace_back();
     WingedEdgeObject &dst = objects.back();
     dst.objectId = src.objectId;
-
-    CopyTable<WEVertex> vertexOf(src.vertices);
-    CopyTable<WEFace> faceOf(src.faces);
-    CopyTable<WEEdge> edgeOf(src.edges);
-    for (const WEVertex &v : src.vertices) {
-      WEVertex *copy = dst.addVertex();
-      copy->index = v.index;
-      copy->objectId = v.objectId;
-      copy->position = v.position;
-      copy->normal = v.normal;
-      copy->flags = v.flags;
-      vertexOf.set(v.index, copy);
-    }
-    for (const WEFace &f : src.faces) {
-      WEFace *copy = dst.addFace();
-      copy->index = f.index;
-      copy->objectId = f.objectId;
-      copy->normal = f.normal;
-      copy->flags = f.flags;
-      faceOf.set(f.index, copy);
-    }
-    std::vector<WEEdge *> edgeCopies;
-    edgeCopies.reserve(src.edges.size());
+    // Copy the records as they are, then translate the copied links.
+    Relocation<WEVertex> vertexTo(src.vertices);
+    Relocation<WEEdge> edgeTo(src.edges);
+    Relocation<WEFace> faceTo(src.faces);
+    for (const WEVertex &v : src.vertices)
+      vertexTo.set(&v, &dst.vertices.push_back(v));
+    for (const WEFace &f : src.faces)
+      faceTo.set(&f, &dst.faces.push_back(f));
     for (const WEEdge &e : src.edges) {
-      WEEdge *copy = dst.addEdge();
-      copy->index = e.index;
-      copy->objectId = e.objectId;
-      copy->flags = e.flags;
-      edgeOf.set(e.index, copy);
-      edgeCopies.push_back(copy);
+      WEEdge &copy = dst.edges.push_back(e);
+      copy.visitStamp = 0;
+      edgeTo.set(&e, &copy);
     }
-    auto copy = edgeCopies.begin();
-    for (const WEEdge &e : src.edges) {
-      WEEdge &c = **copy++;
-      c.vertex1 = vertexOf(e.vertex1);
-      c.vertex2 = vertexOf(e.vertex2);
-      c.face1 = faceOf(e.face1);
-      c.face2 = faceOf(e.face2);
-      c.prevFace1 = edgeOf(e.prevFace1);
-      c.nextFace1 = edgeOf(e.nextFace1);
-      c.prevFace2 = edgeOf(e.prevFace2);
-      c.nextFace2 = edgeOf(e.nextFace2);
-    }
-    auto translateEdges = [&](const std::vector<WEEdge *> &from, std::vector<WEEdge *> &to) {
-      to.reserve(from.size());
-      for (const WEEdge *e : from)
-        to.push_back(edgeOf(e));
-    };
-    auto v = dst.vertices.begin();
-    for (const WEVertex &s : src.vertices)
-      translateEdges(s.edges, (v++)->edges);
-    auto f = dst.faces.begin();
-    for (const WEFace &s : src.faces)
-      translateEdges(s.edges, (f++)->edges);
-    // addX counted while copying; the copy keeps the source's counts.
+    relink(dst, &vertexTo, &edgeTo, &faceTo);
     dst.numVertices = src.numVertices;
     dst.numEdges = src.numEdges;
     dst.numFaces = src.numFaces;
@@ -376,10 +392,11 @@ void WingedEdgeMesh::copyObjects(const WingedEdgeMesh &source)
 
 void WingedEdgeMesh::rebuild()
 {
-  WingedEdgeMesh temporary;
-  temporary = *this;
-  clear();
-  copyObjects(temporary);
+  // Rebuilding used to copy through a temporary mesh, which drew a stamp;
+  // drawing one still keeps the stamps of later meshes where they were.
+  ++meshCounter;
+  for (WingedEdgeObject &o : objects)
+    o.compact();
 }
 
 void WingedEdgeMesh::clear()

@@ -4,11 +4,13 @@
 // The library's polygon mesh: a list of connected parts (WingedEdgeObject),
 // each a winged-edge structure of vertex, edge and face records.
 //
-// Records live in list containers of their object (std::list with a pooled
-// node allocator, NodePool.h), so a pointer to a record stays valid while the
-// record stays in its list, also when other records are added or removed.
+// Records live in record stores of their object (RecordStore.h): blocks of
+// records walked in the order they were added. A pointer to a record stays
+// valid while the record lives, also when other records are added or
+// removed; only WingedEdgeMesh::rebuild (and clear) moves or frees records.
 // The object owns its records, the mesh owns its objects; records only point
-// at each other.
+// at each other. Incident-edge lists are kept inline in their records for
+// the usual counts (InlineVector.h).
 //
 // Face walk (the rule every consumer uses): start at face.edges[0]. At an edge
 // e, if e.face1 is the face, the corner is e.vertex1 and the walk goes on at
@@ -18,7 +20,8 @@
 // (face2 null) have their empty-side wings closed over the hole, so the same
 // rule with a null face runs around a hole.
 
-#include <Lumivar/mesh/NodePool.h>
+#include <Lumivar/mesh/InlineVector.h>
+#include <Lumivar/mesh/RecordStore.h>
 
 #include <Inventor/SbLinear.h>
 
@@ -40,9 +43,12 @@ struct WEVertex {
   // flags bits
   enum { ON_SHARP_EDGE = 2 };
 
+  // Incident edges; room for six inside the record.
+  using EdgeList = lmesh::InlineVector<WEEdge *, 6>;
+
   int index = 0;
   int objectId = 0;
-  std::vector<WEEdge *> edges; // incident edges
+  EdgeList edges; // incident edges
   SbVec3f position{0, 0, 0};
   SbVec3f normal{0, 0, 0};
   int flags = 0;
@@ -73,10 +79,6 @@ struct WEVertex {
   // centroids (indexed by face index) of both faces of every incident edge;
   // |position - c| when the normal is zero; 0 without faces.
   double computeCentroidCurvature(const std::vector<SbVec3f> &faceCentroids) const;
-
-private:
-  friend class WingedEdgeObject;
-  lmesh::RecordList<WEVertex>::iterator self_;
 };
 
 struct WEEdge {
@@ -128,19 +130,18 @@ struct WEEdge {
   // hole closing and subdivision share this one step; WEVertex::walkAround
   // loops it with a bound.
   WEEdge *nextAround(const WEVertex *v, bool clockwise = false, WEFace **crossed = nullptr) const;
-
-private:
-  friend class WingedEdgeObject;
-  lmesh::RecordList<WEEdge>::iterator self_;
 };
 
 struct WEFace {
   // flags bits
   enum { VISITED = 1, SELECTED = 2 };
 
+  // Boundary edges; room for four inside the record.
+  using EdgeList = lmesh::InlineVector<WEEdge *, 4>;
+
   int index = 0;
   int objectId = 0;
-  std::vector<WEEdge *> edges; // boundary edges; edges[0] starts the walk
+  EdgeList edges;          // boundary edges; edges[0] starts the walk
   SbVec3f normal{0, 0, 0};     // unit length or (0,0,0)
   int flags = 0;
 
@@ -153,10 +154,6 @@ struct WEFace {
   // Mean of the corner positions met in the face walk; (0,0,0) when the
   // walk meets no corner.
   SbVec3f computeCentroid() const;
-
-private:
-  friend class WingedEdgeObject;
-  lmesh::RecordList<WEFace>::iterator self_;
 };
 
 // One corner of a triangle handed to WingedEdgeObject::addTriangle.
@@ -172,14 +169,14 @@ public:
   int numEdges = 0;
   int numFaces = 0;
   int objectId = 0;
-  lmesh::RecordList<WEVertex> vertices;
-  lmesh::RecordList<WEEdge> edges;
-  lmesh::RecordList<WEFace> faces;
+  lmesh::RecordStore<WEVertex> vertices;
+  lmesh::RecordStore<WEEdge> edges;
+  lmesh::RecordStore<WEFace> faces;
 
   WingedEdgeObject() = default;
   WingedEdgeObject(const WingedEdgeObject &) = delete; // records point at each other
   WingedEdgeObject &operator=(const WingedEdgeObject &) = delete;
-  WingedEdgeObject(WingedEdgeObject &&) = default;     // list nodes keep their addresses
+  WingedEdgeObject(WingedEdgeObject &&) = default;     // records keep their addresses
 
   // Append a copy of the record, give it index := count and increment the
   // count. The copy's links are taken as they are.
@@ -191,6 +188,11 @@ public:
   void removeVertex(WEVertex *v);
   void removeEdge(WEEdge *e);
   void removeFace(WEFace *f);
+  // Moves the records down over the slots of removed ones, in their order,
+  // and translates every link, so that passes over the records meet no
+  // removed slot. Records that move get new addresses: pointers to them
+  // held outside the object go stale. Does nothing when nothing was removed.
+  void compact();
 
   // Building from strips, one triangle: corners c[0..2]. With `last` (the
   // previous face of the strip), corners shared and shared + 1 are the ends
@@ -283,7 +285,7 @@ public:
   // A CurvatureMode value (SoGenerateWingedEdge::CurvatureMode).
   enum { DEFAULT_CURVATURE_MODE = 1 };
 
-  lmesh::RecordList<WingedEdgeObject> objects;
+  std::list<WingedEdgeObject> objects;
 
   // Draws the stamp from the process-wide mesh counter and registers the
   // mesh as alive.
@@ -295,7 +297,8 @@ public:
 
   // Appends a deep copy of every object of source (indices, counts, links).
   void copyObjects(const WingedEdgeMesh &source);
-  // Replaces the records by new allocations of themselves; stamp unchanged.
+  // Compacts every object (WingedEdgeObject::compact) after a step that
+  // removed records; stamp unchanged.
   void rebuild();
   void clear();
 

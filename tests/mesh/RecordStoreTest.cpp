@@ -1,0 +1,225 @@
+// The record containers of the mesh: the block store (order, stable
+// addresses, removal, splicing, compaction) and the inline edge vector.
+
+#include <Lumivar/mesh/InlineVector.h>
+#include <Lumivar/mesh/RecordStore.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/asan_interface.h>
+#endif
+
+namespace {
+
+// A record that owns heap memory once its list spills, so that a missed
+// destructor shows as a leak in sanitized builds.
+struct Record {
+  int id = 0;
+  lmesh::InlineVector<int, 2> list;
+};
+
+using Store = lmesh::RecordStore<Record>;
+
+std::vector<int> ids(const Store &store)
+{
+  std::vector<int> result;
+  for (const Record &r : store)
+    result.push_back(r.id);
+  return result;
+}
+
+std::vector<Record *> fill(Store &store, int first, int count)
+{
+  std::vector<Record *> made;
+  for (int i = 0; i < count; ++i) {
+    Record &r = store.emplace_back();
+    r.id = first + i;
+    r.list.assign(size_t(i % 5), i); // some spill to the heap
+    made.push_back(&r);
+  }
+  return made;
+}
+
+TEST(RecordStore, RemovalKeepsOrderAddressesAndCounts)
+{
+  Store store;
+  const std::vector<Record *> made = fill(store, 0, 1000); // several blocks
+  std::vector<int> expected;
+  for (int i = 0; i < 1000; ++i) {
+    if (i % 3 == 0 || i == 999)
+      store.erase(made[size_t(i)]);
+    else
+      expected.push_back(i);
+  }
+  EXPECT_EQ(ids(store), expected);
+  EXPECT_EQ(store.size(), expected.size());
+  EXPECT_EQ(store.front().id, 1);
+  EXPECT_EQ(store.back().id, 998);
+  EXPECT_EQ(&store.back(), made[998]);
+  // Later records take new slots: the order stays the order of appending.
+  fill(store, 1000, 3);
+  EXPECT_EQ(store.back().id, 1002);
+  for (int i : expected)
+    EXPECT_EQ(made[size_t(i)]->id, i);
+
+  // Erasing through an iterator returns the next live record.
+  auto it = store.begin();
+  ++it;
+  it = store.erase(it);
+  EXPECT_EQ(it->id, 4);
+
+  for (Record &r : store)
+    store.erase(&r); // the current record may go: iteration moves on
+  EXPECT_TRUE(store.empty());
+  EXPECT_EQ(store.begin(), store.end());
+}
+
+TEST(RecordStore, IterationSeesRecordsAppendedWhileItRuns)
+{
+  Store store;
+  fill(store, 0, 3);
+  int visited = 0;
+  for (Record &r : store) {
+    ++visited;
+    if (r.id < 300)
+      store.emplace_back().id = r.id + 3; // also across block ends
+  }
+  EXPECT_EQ(visited, 303);
+}
+
+TEST(RecordStore, SpliceMovesRecordsWithoutMovingThem)
+{
+  Store a, b;
+  std::vector<Record *> inA = fill(a, 0, 20);
+  std::vector<Record *> inB = fill(b, 100, 300);
+  a.erase(inA[19]);
+  b.erase(inB[0]);
+  a.splice(a.end(), b);
+  EXPECT_TRUE(b.empty());
+  EXPECT_EQ(a.size(), 19u + 299u);
+  std::vector<int> expected;
+  for (int i = 0; i < 19; ++i)
+    expected.push_back(i);
+  for (int i = 101; i < 400; ++i)
+    expected.push_back(i);
+  EXPECT_EQ(ids(a), expected);
+  EXPECT_TRUE(a.contains(inB[5]));
+  EXPECT_FALSE(b.contains(inB[5]));
+  a.erase(inB[5]); // records of b are now removed through a
+  a.emplace_back().id = 400;
+  EXPECT_EQ(a.back().id, 400);
+  b.emplace_back().id = 7; // b is usable again
+  EXPECT_EQ(ids(b), std::vector<int>{7});
+}
+
+TEST(RecordStore, CompactionPacksInOrderWhereItWasPlanned)
+{
+  for (int keepEvery : {1, 2, 7, 1000}) {
+    Store store;
+    const std::vector<Record *> made = fill(store, 0, 700);
+    std::vector<int> expected;
+    for (int i = 0; i < 700; ++i) {
+      if (i % keepEvery)
+        store.erase(made[size_t(i)]);
+      else
+        expected.push_back(i);
+    }
+    std::vector<Record *> planned;
+    store.planCompaction([&](size_t, Record *to) { planned.push_back(to); });
+    store.compact();
+    EXPECT_EQ(ids(store), expected);
+    EXPECT_FALSE(store.hasDead());
+    std::vector<Record *> now;
+    for (Record &r : store) {
+      now.push_back(&r);
+      EXPECT_EQ(r.list.size(), size_t(r.id % 5)); // moved with its list
+    }
+    EXPECT_EQ(now, planned);
+    EXPECT_EQ(store.slotCount(), expected.size());
+    fill(store, 700, 2);
+    EXPECT_EQ(store.back().id, 701);
+  }
+  Store gone;
+  for (Record *r : fill(gone, 0, 50))
+    gone.erase(r);
+  gone.compact();
+  EXPECT_TRUE(gone.empty());
+  EXPECT_EQ(gone.slotCount(), 0u);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+TEST(RecordStore, RemovedRecordsArePoisoned)
+{
+  Store store;
+  std::vector<Record *> made = fill(store, 0, 3);
+  store.erase(made[1]);
+  EXPECT_TRUE(__asan_address_is_poisoned(made[1]));
+  EXPECT_FALSE(__asan_address_is_poisoned(made[0]));
+  EXPECT_FALSE(__asan_address_is_poisoned(made[2]));
+}
+#endif
+
+// Every operation on an InlineVector and a std::vector alike, through the
+// inline and the heap state.
+TEST(InlineVector, BehavesLikeStdVector)
+{
+  using Small = lmesh::InlineVector<int, 4>;
+  Small s;
+  std::vector<int> v;
+  auto same = [&] {
+    ASSERT_EQ(s.size(), v.size());
+    EXPECT_TRUE(std::equal(s.begin(), s.end(), v.begin()));
+    EXPECT_TRUE(s == v);
+  };
+  for (int i = 0; i < 3; ++i) {
+    s.push_back(i);
+    v.push_back(i);
+  }
+  same();
+  s.insert(s.begin() + 1, 9);
+  v.insert(v.begin() + 1, 9);
+  same();
+  s.insert(s.end(), s.begin(), s.end()); // from itself, spilling
+  const std::vector<int> before = v;
+  v.insert(v.end(), before.begin(), before.end());
+  same();
+  s.erase(std::remove(s.begin(), s.end(), 9), s.end());
+  v.erase(std::remove(v.begin(), v.end(), 9), v.end());
+  same();
+  s.erase(s.begin());
+  v.erase(v.begin());
+  same();
+  s.resize(10, 5);
+  v.resize(10, 5);
+  same();
+  s.assign(s.begin() + 2, s.begin() + 4);
+  v = std::vector<int>(v.begin() + 2, v.begin() + 4);
+  same();
+  EXPECT_EQ(s.front(), v.front());
+  EXPECT_EQ(s.back(), v.back());
+
+  for (size_t n : {size_t(2), size_t(9)}) {
+    Small a(n, 3);
+    Small copy(a);
+    Small moved(std::move(copy));
+    EXPECT_EQ(moved, a);
+    EXPECT_TRUE(copy.empty());
+    Small assigned;
+    assigned = a;
+    EXPECT_EQ(assigned, a);
+    assigned.push_back(1);
+    EXPECT_NE(assigned, a);
+    a = std::move(assigned);
+    EXPECT_EQ(a.size(), n + 1);
+    const std::vector<int> asVector = a;
+    EXPECT_EQ(asVector.size(), n + 1);
+    a.clear();
+    EXPECT_TRUE(a.empty());
+  }
+}
+
+} // namespace
