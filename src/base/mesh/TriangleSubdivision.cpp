@@ -142,18 +142,27 @@ SbVec3f butterflyEdgePoint(const WEEdge *e)
 // points.
 class TriangleCutter {
 public:
-  void cut(WingedEdgeObject &object, WEFace &face, int firstNew)
+  // Walks the face over its split sides (`pending` holds the halves its
+  // edge list lacks); a face it does not cut gets them listed.
+  void cut(WingedEdgeObject &object, WEFace &face, int firstNew, PendingHalves &pending)
   {
-    faceWalk(face, walk_);
+    if (!cutWalked(object, face, firstNew, pending.extra(face)))
+      pending.list(face);
+  }
+
+private:
+  bool cutWalked(WingedEdgeObject &object, WEFace &face, int firstNew, size_t extra)
+  {
+    faceWalk(face, walk_, face.edges.size() + extra);
     const int n = int(walk_.size());
     if (n < 4 || n > 6)
-      return;
+      return false;
     n_ = n;
     int fresh = 0;
     for (int i = 0; i < n; ++i)
       fresh += isNew(i, firstNew) ? 1 : 0;
     if (fresh != n - 3)
-      return; // not a triangle with split edges
+      return false; // not a triangle with split edges
     numPieces_ = 0;
     numDiagonals_ = 0;
     if (n == 6) {
@@ -195,9 +204,9 @@ public:
                                  side(object, pieces_[p][2], pieces_[p][0])};
       setWalk(f, sides, 3);
     }
+    return true;
   }
 
-private:
   int wrap(int i) const { return ((i % n_) + n_) % n_; }
   WEVertex *corner(int i) const { return walk_[size_t(wrap(i))].corner(); }
   bool isNew(int i, int firstNew) const { return corner(i)->index >= firstNew; }
@@ -259,10 +268,16 @@ void selectFacesAdaptive(WingedEdgeObject &object, double thresholdDegrees)
 void triangleSubdivisionStep(WingedEdgeObject &object, TriangleScheme scheme, bool reposition,
                              bool adaptive)
 {
+  // Nothing in the step sets these vertex bits, and new vertices start
+  // without them: clearing them here clears them for the whole step.
   const int transientVertexBits = VERTEX_BORDER | WEVertex::ON_SHARP_EDGE | VERTEX_UNTOUCHED;
-  object.clearVertexFlagBits(transientVertexBits);
   const int firstNew = object.numVertices;
-  const std::vector<WEVertex *> vertices = snapshot<WEVertex>(object.vertices);
+  std::vector<WEVertex *> vertices;
+  vertices.reserve(object.vertices.size());
+  for (WEVertex &v : object.vertices) {
+    v.flags &= ~transientVertexBits;
+    vertices.push_back(&v);
+  }
   const std::vector<WEEdge *> edges = snapshot<WEEdge>(object.edges);
   const std::vector<WEFace *> faces = snapshot<WEFace>(object.faces);
   auto refined = [&](const WEFace *f) {
@@ -291,19 +306,25 @@ void triangleSubdivisionStep(WingedEdgeObject &object, TriangleScheme scheme, bo
       moved.push_back(moves[size_t(v->index)] ? loopVertex(*v) : v->position);
   }
 
-  for (WEEdge *e : edges)
-    if (split[size_t(e->index)])
-      splitEdge(object, e, edgePoint[size_t(e->index)]);
+  PendingHalves pending(tableSize(object.faces, object.numFaces), edges.size());
+  // Edge bits are cleared as the edges are met: the halves take them over
+  // from their edges, the diagonals start without them.
+  const int transientEdgeBits = EDGE_BORDER | WEEdge::SHARP | EDGE_UNSPLIT;
+  for (WEEdge *e : edges) {
+    if (split[size_t(e->index)]) {
+      WEVertex *m = splitEdge(object, e, edgePoint[size_t(e->index)], pending);
+      m->edges[1]->flags &= ~transientEdgeBits;
+    }
+    e->flags &= ~transientEdgeBits;
+  }
   TriangleCutter cutter;
   for (WEFace *f : faces)
-    cutter.cut(object, *f, firstNew);
+    cutter.cut(object, *f, firstNew, pending);
 
   if (moving)
     for (size_t k = 0; k < vertices.size(); ++k)
       vertices[k]->position = moved[k];
   // New records carry the object id from their creation.
-  object.clearVertexFlagBits(transientVertexBits);
-  object.clearEdgeFlagBits(EDGE_BORDER | WEEdge::SHARP | EDGE_UNSPLIT);
 }
 
 void triangleSubdivide(WingedEdgeObject &object, TriangleScheme scheme, int steps, bool reposition,
