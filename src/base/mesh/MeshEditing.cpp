@@ -147,10 +147,6 @@ static WEVertex *splitEdgeUnlisted(WingedEdgeObject &object, WEEdge *e, const Sb
   return m;
 }
 
-namespace {
-
-// The normal WingedEdgeObject::computeFaceNormals gives f: of the last three
-// corners of its walk.
 void walkNormal(WEFace &f)
 {
   const WEVertex *last[3] = {nullptr, nullptr, nullptr};
@@ -164,6 +160,8 @@ void walkNormal(WEFace &f)
   f.normal = count < 3 ? SbVec3f(0, 0, 0)
                        : triangleNormal(last[1]->position, last[2]->position, last[0]->position);
 }
+
+namespace {
 
 // Makes a, b, c the walk of f and gives f the normal computeFaceNormals
 // would give it.

@@ -82,6 +82,10 @@ private:
 // close.
 void faceWalk(const WEFace &f, std::vector<EdgeSide> &walk, size_t sides);
 
+// The normal WingedEdgeObject::computeFaceNormals gives f: of the last
+// three corners of its walk.
+void walkNormal(WEFace &f);
+
 // Closing of every refinement: fan triangulation of faces with more than
 // three corners, then face and vertex normals.
 void finishRefinement(WingedEdgeObject &object);
