@@ -8,7 +8,7 @@
 //   bench_mesh_peers [--rounds N] [--only build,destroy,subdivide,memory,silhouette,frame]
 //                    [--frames N] [--profile build|loop|silhouette|frame]
 //
-// Times are medians over the rounds. --profile runs one operation in a loop
+// Times are the thread's CPU time, medians over the rounds. --profile runs one operation in a loop
 // for an outside profiler.
 
 #include "FlatSilhouette.h"
@@ -33,7 +33,8 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
+#include <climits>
+#include <ctime>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -49,11 +50,14 @@ using namespace peers;
 
 namespace {
 
+// CPU time of this thread in ms (user and system, so page faults count):
+// other programs on a loaded machine do not stretch it as they stretch wall
+// time. Everything measured with it runs in this one thread.
 double now()
 {
-  return std::chrono::duration<double, std::milli>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
+  timespec t;
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
 double median(std::vector<double> v)
@@ -567,6 +571,13 @@ int main(int argc, char **argv)
     }
   }
 
+  // Steady-state memory for every contender: freed memory stays in the heap
+  // and is reused, instead of going back to the system and page-faulting in
+  // again in whichever contender runs next (which made the peers' times
+  // depend on what ran before them).
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, INT_MAX);
+
   SoDB::init();
   Lumivar::init();
 
@@ -579,7 +590,7 @@ int main(int argc, char **argv)
   in.sphere1M = icosphere(224);
   in.torus25k = torus(160, 80);
 
-  std::printf("Peers:%s%s. Single thread, medians of %d interleaved rounds.\n\n",
+  std::printf("Peers:%s%s. Single thread, thread CPU time, medians of %d interleaved rounds.\n\n",
 #if LUMIVAR_HAVE_CGAL
               " CGAL Surface_mesh",
 #else

@@ -28,7 +28,8 @@ protected:
 
 // The classification read straight from the records: per object, two-faced
 // edges in list order whose faces lie on different sides.
-WEEdgeList recordClassification(WingedEdgeMesh &mesh, const std::function<bool(const WEFace &)> &side)
+WEEdgeList recordClassification(WingedEdgeMesh &mesh,
+                                const std::function<bool(const WEFace &)> &side)
 {
   WEEdgeList edges;
   for (WingedEdgeObject &object : mesh.objects)
@@ -77,7 +78,8 @@ TEST_F(SilhouetteArraysTest, SameEdgesInTheSameOrderAsTheRecordClassification)
     const WEEdgeList seen =
         edgetest::run(perspective, edgetest::perspective(-4.0f * d, {0, 0, 0}), *mesh);
     const SbVec3f eye = perspective.getSightPoints().point0;
-    EXPECT_EQ(seen, recordClassification(*mesh, [&](const WEFace &f) { return towardsEye(f, eye); }));
+    EXPECT_EQ(seen,
+              recordClassification(*mesh, [&](const WEFace &f) { return towardsEye(f, eye); }));
   }
   EXPECT_EQ(ortho.getArrays().getBuildCount(), mesh->objects.size());
   EXPECT_EQ(perspective.getArrays().getBuildCount(), mesh->objects.size());
@@ -123,8 +125,9 @@ TEST_F(SilhouetteArraysTest, ArraysFollowEveryChangeOfTheMesh)
     auto mesh = lvtest::buildMesh({lumpy});
     SfCompSilOrthoBF ortho;
     SfCompSilPerspBF perspective;
-    // As segments: the change may free the records.
-    const auto before = edgetest::segments(edgetest::run(ortho, edgetest::orthographic(d), *mesh));
+    // As positions: the change may free the records.
+    const std::set<edgetest::Segment> before =
+        edgetest::segments(edgetest::run(ortho, edgetest::orthographic(d), *mesh));
     edgetest::run(perspective, edgetest::perspective(-3.0f * d, {0, 0, 0}), *mesh);
     c.change(*mesh);
     SfCompSilOrthoBF freshOrtho;

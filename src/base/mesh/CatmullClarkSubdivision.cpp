@@ -90,22 +90,25 @@ void catmullClarkStep(WingedEdgeObject &object, bool reposition)
 
   // 4. Topology: split every edge, then cut every face around its face
   // point. The walks alternate old corners and edge points.
+  PendingHalves pending(facePoints.size(), edges.size());
   for (size_t k = 0; k < edges.size(); ++k) {
-    WEVertex *m = splitEdge(object, edges[k], edgePoints[k]);
+    WEVertex *m = splitEdge(object, edges[k], edgePoints[k], pending);
     if (edges[k]->flags & WEEdge::SHARP)
       m->flags |= WEVertex::ON_SHARP_EDGE;
   }
   std::vector<EdgeSide> walk;
   std::vector<WEEdge *> spokes;
   for (WEFace *f : faces) {
-    faceWalk(*f, walk);
+    faceWalk(*f, walk, f->edges.size() + pending.extra(*f));
     const size_t n = walk.size();
     const size_t first = (n > 0 && walk[0].corner()->index >= firstNew) ? 0 : 1;
     bool alternating = n >= 6 && n % 2 == 0;
     for (size_t i = 0; alternating && i < n; ++i)
       alternating = (walk[i].corner()->index >= firstNew) == ((i + first) % 2 == 0);
-    if (!alternating)
+    if (!alternating) {
+      pending.list(*f);
       continue; // not a split polygon: leave it as it is
+    }
     WEVertex *center = facePoints[size_t(f->index)];
     spokes.assign(n, nullptr);
     for (size_t i = first; i < n; i += 2)

@@ -6,6 +6,9 @@
 
 namespace lmesh {
 
+// splitEdge without touching the faces' edge lists.
+static WEVertex *splitEdgeUnlisted(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p);
+
 void faceWalk(const WEFace &f, std::vector<EdgeSide> &walk)
 {
   walk.clear();
@@ -43,7 +46,72 @@ WEEdge *addEdgeBetween(WingedEdgeObject &object, WEVertex *from, WEVertex *to)
   return e;
 }
 
+void faceWalk(const WEFace &f, std::vector<EdgeSide> &walk, size_t sides)
+{
+  walk.clear();
+  if (f.edges.empty())
+    return;
+  const WEEdge *first = f.edges[0];
+  WEEdge *e = f.edges[0];
+  for (size_t step = 0; step < sides; ++step) {
+    walk.push_back({e, e->face1 == &f ? 1 : 2});
+    e = e->walkNext(&f);
+    if (!e)
+      break;
+    if (e == first)
+      return;
+  }
+  walk.clear();
+}
+
+void PendingHalves::add(WEEdge *half, WEFace *face1, WEFace *face2)
+{
+  splits_.push_back({half, face1 ? face1->index : -1, face2 ? face2->index : -1});
+  for (WEFace *f : {face1, face2})
+    if (f)
+      ++extra_[size_t(f->index)];
+}
+
+void PendingHalves::list(WEFace &f)
+{
+  if (extra(f) == 0)
+    return;
+  if (start_.empty()) {
+    // Sorted by face once, keeping the split order per face.
+    start_.assign(extra_.size() + 1, 0);
+    for (size_t k = 0; k < extra_.size(); ++k)
+      start_[k + 1] = start_[k] + extra_[k];
+    byFace_.resize(start_.back());
+    std::vector<size_t> next(start_.begin(), start_.end() - 1);
+    for (const Split &s : splits_)
+      for (int face : {s.face1, s.face2})
+        if (face >= 0)
+          byFace_[next[size_t(face)]++] = s.half;
+  }
+  const size_t k = size_t(f.index);
+  for (size_t i = start_[k]; i < start_[k + 1]; ++i)
+    f.edges.push_back(byFace_[i]);
+}
+
 WEVertex *splitEdge(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p)
+{
+  WEFace *face1 = e->face1, *face2 = e->face2;
+  WEVertex *m = splitEdgeUnlisted(object, e, p);
+  for (WEFace *f : {face1, face2})
+    if (f)
+      f->edges.push_back(m->edges[1]);
+  return m;
+}
+
+WEVertex *splitEdge(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p, PendingHalves &pending)
+{
+  WEFace *face1 = e->face1, *face2 = e->face2;
+  WEVertex *m = splitEdgeUnlisted(object, e, p);
+  pending.add(m->edges[1], face1, face2);
+  return m;
+}
+
+static WEVertex *splitEdgeUnlisted(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p)
 {
   WEVertex *end = e->vertex2;
   WEVertex *m = object.addVertex();
@@ -74,17 +142,11 @@ WEVertex *splitEdge(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p)
   e->nextFace2 = half;
   e->vertex2 = m;
   std::replace(end->edges.begin(), end->edges.end(), e, half);
-  m->edges = {e, half};
-  for (WEFace *f : {e->face1, e->face2})
-    if (f)
-      f->edges.push_back(half);
+  m->edges.push_back(e);
+  m->edges.push_back(half);
   return m;
 }
 
-namespace {
-
-// The normal WingedEdgeObject::computeFaceNormals gives f: of the last three
-// corners of its walk.
 void walkNormal(WEFace &f)
 {
   const WEVertex *last[3] = {nullptr, nullptr, nullptr};
@@ -98,6 +160,8 @@ void walkNormal(WEFace &f)
   f.normal = count < 3 ? SbVec3f(0, 0, 0)
                        : triangleNormal(last[1]->position, last[2]->position, last[0]->position);
 }
+
+namespace {
 
 // Makes a, b, c the walk of f and gives f the normal computeFaceNormals
 // would give it.

@@ -43,6 +43,49 @@ WEEdge *addEdgeBetween(WingedEdgeObject &object, WEVertex *from, WEVertex *to);
 // gains one corner. Returns the new vertex; its edges are {e, new edge}.
 WEVertex *splitEdge(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p);
 
+// splitEdge for a step that splits many edges and then re-walks each face:
+// the new half is not appended to the edge lists of e's faces (a triangle
+// would grow to six entries); `pending` keeps it instead, see
+// PendingHalves.
+WEVertex *splitEdge(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p,
+                    class PendingHalves &pending);
+
+// The halves that splitEdge would have appended to the faces' edge lists,
+// in split order. A face that a step rebuilds with setWalk never needs
+// them; a face it leaves as it is gets them with list(), as splitEdge would
+// have given them. Sized by the face index table of the faces before the
+// step.
+class PendingHalves {
+public:
+  // At most `splits` splits follow.
+  PendingHalves(size_t faceTable, size_t splits) : extra_(faceTable, 0) { splits_.reserve(splits); }
+  void add(WEEdge *half, WEFace *face1, WEFace *face2);
+  // The number of halves kept for f (a face from before the step): its walk
+  // has that many sides more than its edge list.
+  size_t extra(const WEFace &f) const { return extra_[size_t(f.index)]; }
+  // Appends f's halves to its edge list.
+  void list(WEFace &f);
+
+private:
+  struct Split {
+    WEEdge *half;
+    int face1, face2; // face indices, -1 for none
+  };
+  std::vector<unsigned> extra_;
+  std::vector<Split> splits_;
+  std::vector<size_t> start_; // per face index: its first entry of byFace_
+  std::vector<WEEdge *> byFace_;
+};
+
+// The walk of f from edges[0] as edge sides, at most `sides` steps (the
+// bound WEFace::walk takes from the edge list); empty when it does not
+// close.
+void faceWalk(const WEFace &f, std::vector<EdgeSide> &walk, size_t sides);
+
+// The normal WingedEdgeObject::computeFaceNormals gives f: of the last
+// three corners of its walk.
+void walkNormal(WEFace &f);
+
 // Closing of every refinement: fan triangulation of faces with more than
 // three corners, then face and vertex normals.
 void finishRefinement(WingedEdgeObject &object);

@@ -3,6 +3,7 @@
 #include <Lumivar/mesh/WingedEdgeMesh.h>
 
 #include "MeshEditing.h"
+#include "MeshMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -142,18 +143,42 @@ SbVec3f butterflyEdgePoint(const WEEdge *e)
 // points.
 class TriangleCutter {
 public:
-  void cut(WingedEdgeObject &object, WEFace &face, int firstNew)
+  // Walks the face over its split sides (`pending` holds the halves its
+  // edge list lacks); a face it does not cut gets them listed.
+  void cut(WingedEdgeObject &object, WEFace &face, int firstNew, PendingHalves &pending)
   {
-    faceWalk(face, walk_);
+    if (cutWalked(object, face, firstNew, pending.extra(face)))
+      return;
+    pending.list(face);
+    if (normals_)
+      declined_.push_back(&face);
+  }
+
+  // With normals on, each cut triangle gets the normal computeFaceNormals
+  // would give it from the positions at the time of the cut.
+  void setNormals(bool on) { normals_ = on; }
+  // The faces it did not cut (with normals on).
+  const std::vector<WEFace *> &declined() const { return declined_; }
+  // False when some cut face had a walk over a side that does not name it
+  // (a broken mesh): then a later cut may have changed an earlier walk.
+  bool walksOwned() const { return owned_; }
+
+private:
+  bool cutWalked(WingedEdgeObject &object, WEFace &face, int firstNew, size_t extra)
+  {
+    faceWalk(face, walk_, face.edges.size() + extra);
     const int n = int(walk_.size());
     if (n < 4 || n > 6)
-      return;
+      return false;
+    if (normals_)
+      for (const EdgeSide &s : walk_)
+        owned_ = owned_ && s.edge->face1 != s.edge->face2 && (s.side == 1 || s.edge->face2 == &face);
     n_ = n;
     int fresh = 0;
     for (int i = 0; i < n; ++i)
       fresh += isNew(i, firstNew) ? 1 : 0;
     if (fresh != n - 3)
-      return; // not a triangle with split edges
+      return false; // not a triangle with split edges
     numPieces_ = 0;
     numDiagonals_ = 0;
     if (n == 6) {
@@ -194,10 +219,13 @@ public:
                                  side(object, pieces_[p][1], pieces_[p][2]),
                                  side(object, pieces_[p][2], pieces_[p][0])};
       setWalk(f, sides, 3);
+      if (normals_) // the walk's corners are p1, p2, p0
+        f->normal = triangleNormal(corner(pieces_[p][2])->position, corner(pieces_[p][0])->position,
+                                   corner(pieces_[p][1])->position);
     }
+    return true;
   }
 
-private:
   int wrap(int i) const { return ((i % n_) + n_) % n_; }
   WEVertex *corner(int i) const { return walk_[size_t(wrap(i))].corner(); }
   bool isNew(int i, int firstNew) const { return corner(i)->index >= firstNew; }
@@ -235,6 +263,9 @@ private:
   int numPieces_ = 0;
   Diagonal diagonals_[3];
   int numDiagonals_ = 0;
+  bool normals_ = false;
+  bool owned_ = true;
+  std::vector<WEFace *> declined_;
 };
 
 } // namespace
@@ -256,13 +287,24 @@ void selectFacesAdaptive(WingedEdgeObject &object, double thresholdDegrees)
   }
 }
 
-void triangleSubdivisionStep(WingedEdgeObject &object, TriangleScheme scheme, bool reposition,
-                             bool adaptive)
+namespace {
+
+// The step; with faceNormals (uniform steps only) it also leaves every face
+// the normal computeFaceNormals would give it and returns true, unless the
+// mesh is too broken for that (then the normals are the caller's).
+bool triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool reposition, bool adaptive,
+                  bool faceNormals)
 {
+  // Nothing in the step sets these vertex bits, and new vertices start
+  // without them: clearing them here clears them for the whole step.
   const int transientVertexBits = VERTEX_BORDER | WEVertex::ON_SHARP_EDGE | VERTEX_UNTOUCHED;
-  object.clearVertexFlagBits(transientVertexBits);
   const int firstNew = object.numVertices;
-  const std::vector<WEVertex *> vertices = snapshot<WEVertex>(object.vertices);
+  std::vector<WEVertex *> vertices;
+  vertices.reserve(object.vertices.size());
+  for (WEVertex &v : object.vertices) {
+    v.flags &= ~transientVertexBits;
+    vertices.push_back(&v);
+  }
   const std::vector<WEEdge *> edges = snapshot<WEEdge>(object.edges);
   const std::vector<WEFace *> faces = snapshot<WEFace>(object.faces);
   auto refined = [&](const WEFace *f) {
@@ -291,19 +333,46 @@ void triangleSubdivisionStep(WingedEdgeObject &object, TriangleScheme scheme, bo
       moved.push_back(moves[size_t(v->index)] ? loopVertex(*v) : v->position);
   }
 
-  for (WEEdge *e : edges)
-    if (split[size_t(e->index)])
-      splitEdge(object, e, edgePoint[size_t(e->index)]);
-  TriangleCutter cutter;
-  for (WEFace *f : faces)
-    cutter.cut(object, *f, firstNew);
-
-  if (moving)
+  PendingHalves pending(tableSize(object.faces, object.numFaces), edges.size());
+  // Edge bits are cleared as the edges are met: the halves take them over
+  // from their edges, the diagonals start without them.
+  const int transientEdgeBits = EDGE_BORDER | WEEdge::SHARP | EDGE_UNSPLIT;
+  for (WEEdge *e : edges) {
+    if (split[size_t(e->index)]) {
+      WEVertex *m = splitEdge(object, e, edgePoint[size_t(e->index)], pending);
+      m->edges[1]->flags &= ~transientEdgeBits;
+    }
+    e->flags &= ~transientEdgeBits;
+  }
+  // The cut reads positions only to choose the diagonal of a triangle with
+  // two split edges, which a uniform step does not make: there the old
+  // vertices may move first, so that the cut gives the final normals.
+  faceNormals = faceNormals && !adaptive;
+  if (moving && faceNormals)
     for (size_t k = 0; k < vertices.size(); ++k)
       vertices[k]->position = moved[k];
+  TriangleCutter cutter;
+  cutter.setNormals(faceNormals);
+  for (WEFace *f : faces)
+    cutter.cut(object, *f, firstNew, pending);
+
+  if (moving && !faceNormals)
+    for (size_t k = 0; k < vertices.size(); ++k)
+      vertices[k]->position = moved[k];
+  if (!faceNormals || !cutter.walksOwned())
+    return false;
+  for (WEFace *f : cutter.declined())
+    walkNormal(*f);
   // New records carry the object id from their creation.
-  object.clearVertexFlagBits(transientVertexBits);
-  object.clearEdgeFlagBits(EDGE_BORDER | WEEdge::SHARP | EDGE_UNSPLIT);
+  return true;
+}
+
+} // namespace
+
+void triangleSubdivisionStep(WingedEdgeObject &object, TriangleScheme scheme, bool reposition,
+                             bool adaptive)
+{
+  triangleStep(object, scheme, reposition, adaptive, false);
 }
 
 void triangleSubdivide(WingedEdgeObject &object, TriangleScheme scheme, int steps, bool reposition,
@@ -313,7 +382,9 @@ void triangleSubdivide(WingedEdgeObject &object, TriangleScheme scheme, int step
     return;
   object.triangulateFaces();
   object.renumber();
+  bool normalsDone = false;
   for (int i = 0; i < steps; ++i) {
+    normalsDone = false;
     if (adaptive && 4.0 * double(object.faces.size()) > maxFaces) {
       std::printf("Refinement refused: %d step(s) would make more than %.0f faces\n", steps - i,
                   maxFaces);
@@ -322,10 +393,12 @@ void triangleSubdivide(WingedEdgeObject &object, TriangleScheme scheme, int step
     }
     if (adaptive)
       selectFacesAdaptive(object, thresholdDegrees);
-    triangleSubdivisionStep(object, scheme, reposition, adaptive);
+    normalsDone = triangleStep(object, scheme, reposition, adaptive, i + 1 == steps);
   }
-  // Already triangles: only the normals are renewed.
-  object.computeFaceNormals();
+  // Already triangles: only the normals are renewed (the face normals by
+  // the last uniform step).
+  if (!normalsDone)
+    object.computeFaceNormals();
   object.computeVertexNormals();
 }
 

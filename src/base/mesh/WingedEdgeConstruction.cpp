@@ -10,6 +10,7 @@
 #include <Inventor/fields/SoMFVec3f.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <utility>
 
@@ -93,6 +94,7 @@ WEFace *WingedEdgeObject::addTriangle(const WECorner c[3], int shared, WEFace *l
       v->normal += c[k].normal;
     } else {
       v = addVertex();
+      v->edges.reserve(6); // the usual valence: one allocation at most
       v->objectId = objectId;
       v->position = c[k].position;
       v->normal = c[k].normal;
@@ -102,6 +104,7 @@ WEFace *WingedEdgeObject::addTriangle(const WECorner c[3], int shared, WEFace *l
 
   WEFace *face = addFace();
   face->objectId = objectId;
+  face->edges.reserve(3);
   WEEdge *e[3];
   for (int k = 0; k < 3; ++k) {
     if (sharedEdge && k == shared) {
@@ -146,23 +149,28 @@ WEFace *WingedEdgeObject::addTriangle(const WECorner c[3], int shared, WEFace *l
   return face;
 }
 
-// After the strips: every record is new, flags are clear, vertex, edge and
-// face indices are list positions, objectIds are set.
+// After the strips: every record is new, flags and visit stamps are clear,
+// vertex, edge and face indices are list positions, objectIds are set.
+// Building touches no large scratch arrays: fresh memory costs a page fault
+// per page, which is more than the passes over the records.
 void WingedEdgeObject::finishStrips()
 {
   for (WEVertex &v : vertices)
     v.normal = lmesh::normalized(v.normal);
-  std::vector<char> dead;
-  linkTwins(dead);
+  linkTwins();
+  for (WEFace &f : faces)
+    f.flags = 0;
   // Deleted twins go; the rest are renumbered and their holes closed. The
   // hole walk only follows wings, which no longer name deleted edges.
   int i = 0;
   for (auto it = edges.begin(); it != edges.end();) {
     WEEdge &e = *it++;
-    if (dead[size_t(e.index)]) {
+    if (e.flags & WEEdge::LINKED) {
       removeEdge(&e);
       continue;
     }
+    e.flags = 0;
+    e.visitStamp = 0;
     e.index = i++;
     if (e.isBorder()) {
       closeHole(&e, e.vertex1);
@@ -209,82 +217,128 @@ void WingedEdgeObject::mergeDuplicateVertices()
 
 void WingedEdgeObject::linkEdges()
 {
-  // The twin search reads no flags, but the object leaves with all of them
-  // clear.
-  clearFlags();
+  clearVertexFlags();
+  clearFaceFlags();
+  for (WEEdge &e : edges) {
+    e.flags = 0;
+    e.visitStamp = 0;
+  }
   renumberEdges();
-  std::vector<char> dead;
-  linkTwins(dead);
+  linkTwins();
   for (auto it = edges.begin(); it != edges.end();) {
     WEEdge &e = *it++;
-    if (dead[size_t(e.index)])
+    if (e.flags & WEEdge::LINKED)
       removeEdge(&e);
   }
+  for (WEEdge &e : edges) {
+    e.flags = 0;
+    e.visitStamp = 0;
+  }
+  clearFaceFlags();
 }
 
-// Edge indices are list positions on entry; dead[edge index] != 0 marks the
-// twins merged away, still in the list for the caller to remove.
-void WingedEdgeObject::linkTwins(std::vector<char> &dead)
-{
-  int largest = -1;
-  for (const WEVertex &v : vertices)
-    largest = std::max(largest, v.index);
+namespace {
 
-  // 1. Twin collection: per vertex, the single-faced edges towards each
-  // neighbour. Exactly two make a pair; three or more are not a 2-manifold.
-  struct Towards {
-    WEEdge *first = nullptr;
-    WEEdge *second = nullptr;
-    int count = 0;
-  };
-  std::vector<Towards> towards(size_t(largest + 1));
-  std::vector<int> touched;
-  std::vector<std::pair<WEEdge *, WEEdge *>> pairs;
+bool isSingleFaced(const WEEdge *e)
+{
+  return !(e->face1 && e->face2);
+}
+
+// While the twins are linked, an edge's visit stamp holds its twin.
+WEEdge *twinOf(const WEEdge *e)
+{
+  return reinterpret_cast<WEEdge *>(std::uintptr_t(e->visitStamp));
+}
+
+void setTwin(WEEdge *e, WEEdge *twin)
+{
+  e->visitStamp = std::uint64_t(reinterpret_cast<std::uintptr_t>(twin));
+}
+
+// A run of single-faced edges of one vertex towards one neighbour.
+struct TwinGroup {
+  WEEdge *first;
+  WEEdge *second; // null for a group of one
+  int count;
+  size_t position; // of first in the vertex's edge list
+};
+
+// The single-faced edges of v grouped by their other end, in the order the
+// other ends first appear in v.edges, into `groups` (cleared first). Small
+// edge lists are scanned in place; long ones are sorted in `scratch`.
+void twinGroups(const WEVertex &v, std::vector<TwinGroup> &groups,
+                std::vector<std::pair<const WEVertex *, size_t>> &scratch)
+{
+  groups.clear();
+  const size_t n = v.edges.size();
+  if (n <= 32) {
+    // The other end of each single-faced edge, null for the others.
+    const WEVertex *other[32];
+    for (size_t i = 0; i < n; ++i)
+      other[i] = isSingleFaced(v.edges[i]) ? v.edges[i]->otherVertex(&v) : nullptr;
+    for (size_t i = 0; i < n; ++i) {
+      const WEVertex *x = other[i];
+      if (!x || std::find(other, other + i, x) != other + i)
+        continue;
+      TwinGroup group{v.edges[i], nullptr, 1, i};
+      for (size_t j = i + 1; j < n; ++j)
+        if (other[j] == x && group.count++ == 1)
+          group.second = v.edges[j];
+      groups.push_back(group);
+    }
+    return;
+  }
+  scratch.clear();
+  for (size_t i = 0; i < n; ++i)
+    if (isSingleFaced(v.edges[i]))
+      scratch.emplace_back(v.edges[i]->otherVertex(&v), i);
+  std::sort(scratch.begin(), scratch.end());
+  for (size_t i = 0; i < scratch.size();) {
+    size_t j = i + 1;
+    while (j < scratch.size() && scratch[j].first == scratch[i].first)
+      ++j;
+    groups.push_back({v.edges[scratch[i].second],
+                      j - i > 1 ? v.edges[scratch[i + 1].second] : nullptr, int(j - i),
+                      scratch[i].second});
+    i = j;
+  }
+  std::sort(groups.begin(), groups.end(), [](const TwinGroup &a, const TwinGroup &b) {
+    return a.position < b.position;
+  });
+}
+
+} // namespace
+
+// Edge indices are list positions and flags and visit stamps are clear on
+// entry. Afterwards the twins merged away carry WEEdge::LINKED (still in the
+// list for the caller to remove); the other edges and the faces carry
+// VISITED and the edges a stale visit stamp, for the caller to clear.
+void WingedEdgeObject::linkTwins()
+{
+  std::vector<TwinGroup> groups;
+  std::vector<std::pair<const WEVertex *, size_t>> scratch;
+
+  // 1. Twins: per vertex, the single-faced edges towards each neighbour.
+  // Exactly two make a pair; three or more are not a 2-manifold (reported
+  // from both ends).
   for (WEVertex &v : vertices) {
-    for (WEEdge *e : v.edges) {
-      if (e->face1 && e->face2)
-        continue;
-      const int x = e->otherVertex(&v)->index;
-      if (x < 0 || x > largest)
-        continue;
-      Towards &t = towards[size_t(x)];
-      if (t.count == 0) {
-        touched.push_back(x);
-        t.first = e;
-      } else if (t.count == 1) {
-        t.second = e;
-      }
-      ++t.count;
-    }
-    for (int x : touched) {
-      Towards &t = towards[size_t(x)];
-      if (t.count > 2)
+    twinGroups(v, groups, scratch);
+    for (const TwinGroup &group : groups) {
+      if (group.count > 2) {
         std::printf("Error: This is not a 2-manifold!\n");
-      else if (t.count == 2)
-        pairs.emplace_back(t.first, t.second);
-      t = Towards();
+      } else if (group.count == 2) {
+        setTwin(group.first, group.second);
+        setTwin(group.second, group.first);
+      }
     }
-    touched.clear();
   }
   std::fflush(stdout);
 
-  // 2. Twin table, by edge index, both ways.
-  const size_t numEdgeSlots = edges.size();
-  std::vector<WEEdge *> twin(numEdgeSlots, nullptr);
-  for (const auto &pair : pairs) {
-    twin[size_t(pair.first->index)] = pair.second;
-    twin[size_t(pair.second->index)] = pair.first;
-  }
-
-  // 3. Orientation: flood every part from its first face, the seed turned
+  // 2. Orientation: flood every part from its first face, the seed turned
   // so that its normal follows the input normals of its corners.
-  int largestFace = -1;
-  for (const WEFace &f : faces)
-    largestFace = std::max(largestFace, f.index);
-  Orientation flood{twin, std::vector<char>(size_t(largestFace + 1), 0),
-                    std::vector<char>(numEdgeSlots, 0), {}, {}};
+  Orientation flood;
   for (WEFace &f : faces) {
-    if (flood.faceSeen[size_t(f.index)] || f.edges.empty())
+    if (f.flags & WEFace::VISITED || f.edges.empty())
       continue;
     WEEdge *e = f.edges[0];
     const WEVertex *r = e->walkCorner(&f);
@@ -298,38 +352,50 @@ void WingedEdgeObject::linkTwins(std::vector<char> &dead)
     orientFrom(&f, g.dot(s) >= 0.0f, flood);
   }
 
-  // 4. Merge each pair of twins that run opposite ways into one edge.
-  dead.assign(numEdgeSlots, 0);
-  for (const auto &pair : pairs) {
-    WEEdge *a = pair.first, *b = pair.second;
-    if (a->face2 || b->face2 || a->vertex1 != b->vertex2 || a->vertex2 != b->vertex1)
-      continue;
-    WEFace *face = b->face1;
-    a->face2 = face;
-    a->prevFace2 = b->prevFace1;
-    a->nextFace2 = b->nextFace1;
-    face->edges.erase(std::remove(face->edges.begin(), face->edges.end(), b), face->edges.end());
-    face->edges.push_back(a);
-    for (WEEdge *n : {b->prevFace1, b->nextFace1}) {
-      if (!n)
+  // 3. Merge each pair of twins that run opposite ways into one edge, pairs
+  // in the order of step 1 (the vertex met first decides). The orientation
+  // changed no face links and no edge lists, so the same groups come out;
+  // a merged pair has left the groups of its other end.
+  std::vector<std::pair<WEEdge *, WEEdge *>> pairs;
+  for (WEVertex &v : vertices) {
+    twinGroups(v, groups, scratch);
+    pairs.clear();
+    for (const TwinGroup &group : groups)
+      if (group.count == 2)
+        pairs.emplace_back(group.first, group.second);
+    for (const auto &pair : pairs) {
+      WEEdge *a = pair.first, *b = pair.second;
+      if (a->face2 || b->face2 || a->vertex1 != b->vertex2 || a->vertex2 != b->vertex1)
         continue;
-      for (WEEdge **w : {&n->prevFace1, &n->nextFace1, &n->prevFace2, &n->nextFace2})
-        if (*w == b)
-          *w = a;
+      WEFace *face = b->face1;
+      a->face2 = face;
+      a->prevFace2 = b->prevFace1;
+      a->nextFace2 = b->nextFace1;
+      face->edges.erase(std::remove(face->edges.begin(), face->edges.end(), b),
+                        face->edges.end());
+      face->edges.push_back(a);
+      for (WEEdge *n : {b->prevFace1, b->nextFace1}) {
+        if (!n)
+          continue;
+        for (WEEdge **w : {&n->prevFace1, &n->nextFace1, &n->prevFace2, &n->nextFace2})
+          if (*w == b)
+            *w = a;
+      }
+      for (WEVertex *end : {b->vertex1, b->vertex2})
+        end->edges.erase(std::remove(end->edges.begin(), end->edges.end(), b),
+                         end->edges.end());
+      b->face2 = a->face1;
+      b->flags |= WEEdge::LINKED;
     }
-    for (WEVertex *v : {b->vertex1, b->vertex2})
-      v->edges.erase(std::remove(v->edges.begin(), v->edges.end(), b), v->edges.end());
-    b->face2 = a->face1;
-    dead[size_t(b->index)] = 1;
   }
   // No wing may keep pointing at a deleted edge: a border edge whose closed
   // hole wings named one falls back to the wings of its own face.
   for (WEEdge &e : edges) {
-    if (e.face2 || dead[size_t(e.index)])
+    if (e.face2 || (e.flags & WEEdge::LINKED))
       continue;
-    if (e.prevFace2 && dead[size_t(e.prevFace2->index)])
+    if (e.prevFace2 && (e.prevFace2->flags & WEEdge::LINKED))
       e.prevFace2 = e.nextFace1;
-    if (e.nextFace2 && dead[size_t(e.nextFace2->index)])
+    if (e.nextFace2 && (e.nextFace2->flags & WEEdge::LINKED))
       e.nextFace2 = e.prevFace1;
   }
 }
@@ -350,10 +416,9 @@ void WingedEdgeObject::orientFrom(WEFace *seed, bool flip, Orientation &flood)
     WEFace *first = twins.back().first;
     const bool flipping = twins.back().second;
     twins.pop_back();
-    char &firstSeen = flood.faceSeen[size_t(first->index)];
-    if (firstSeen)
+    if (first->flags & WEFace::VISITED)
       continue;
-    firstSeen = 1;
+    first->flags |= WEFace::VISITED;
     block.assign(1, first);
     while (!block.empty()) {
       WEFace *f = block.back();
@@ -361,22 +426,21 @@ void WingedEdgeObject::orientFrom(WEFace *seed, bool flip, Orientation &flood)
       if (flipping)
         f->normal.negate();
       for (WEEdge *e : f->edges) {
-        char &edgeSeen = flood.edgeSeen[size_t(e->index)];
-        if (flipping && !edgeSeen)
+        if (flipping && !(e->flags & WEEdge::VISITED))
           e->flip();
-        edgeSeen = 1;
+        e->flags |= WEEdge::VISITED;
       }
       for (WEEdge *e : f->edges) {
         if (e->face1 && e->face2) {
           WEFace *other = e->otherFace(f);
-          if (other && !flood.faceSeen[size_t(other->index)]) {
-            flood.faceSeen[size_t(other->index)] = 1;
+          if (other && !(other->flags & WEFace::VISITED)) {
+            other->flags |= WEFace::VISITED;
             block.push_back(other);
           }
           continue;
         }
-        WEEdge *t = flood.twin[size_t(e->index)];
-        if (t && t->face1 && !flood.faceSeen[size_t(t->face1->index)])
+        WEEdge *t = twinOf(e);
+        if (t && t->face1 && !(t->face1->flags & WEFace::VISITED))
           twins.emplace_back(t->face1, e->vertex1 != t->vertex2);
       }
     }

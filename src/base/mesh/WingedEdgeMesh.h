@@ -267,18 +267,15 @@ public:
 private:
   friend class WingedEdgeMesh;
 
-  // State of the orientation flood, by face and edge index.
+  // Scratch stacks of the orientation flood.
   struct Orientation {
-    const std::vector<WEEdge *> &twin;
-    std::vector<char> faceSeen;
-    std::vector<char> edgeSeen;
-    std::vector<std::pair<WEFace *, bool>> twins; // scratch stacks
+    std::vector<std::pair<WEFace *, bool>> twins;
     std::vector<WEFace *> block;
   };
 
   // The end of building from strips (after addTriangle).
   void finishStrips();
-  void linkTwins(std::vector<char> &dead);
+  void linkTwins();
   void orientFrom(WEFace *seed, bool flip, Orientation &flood);
   void closeHole(WEEdge *e, WEVertex *v);
 };
