@@ -172,33 +172,34 @@ TEST(SoLineSubdivider, TotalNewVerticesPerPassAreBounded)
   EXPECT_EQ(values<SoGSPriority>(*stroke).size(), list.size());
 }
 
-// Seconds of the best of three passes inserting about `inserted` vertices.
+// Seconds of one pass inserting about `inserted` vertices.
 double passSeconds(int32_t inserted)
 {
-  double best = 1e9;
-  for (int round = 0; round < 3; ++round) {
-    auto stroke = longStroke(inserted / 100, 0.2f);
-    Pipeline pipeline(stroke.get(), {subdivider(0.002f, 2)});
-    const auto start = std::chrono::steady_clock::now();
-    pipeline.apply(kWindow);
-    best = std::min(best, std::chrono::duration<double>(std::chrono::steady_clock::now() - start)
-                              .count());
-    EXPECT_GT(stroke->coords.getNum(), inserted * 9 / 10);
-    const Ints priorities = values<SoGSPriority>(*stroke);
-    EXPECT_EQ(priorities.size(), readList(*stroke).size());
-    EXPECT_EQ(priorities.front(), 1);
-    EXPECT_EQ(priorities[priorities.size() - 2], 1);
-  }
-  return best;
+  auto stroke = longStroke(inserted / 100, 0.2f);
+  Pipeline pipeline(stroke.get(), {subdivider(0.002f, 2)});
+  const auto start = std::chrono::steady_clock::now();
+  pipeline.apply(kWindow);
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_GT(stroke->coords.getNum(), inserted * 9 / 10);
+  const Ints priorities = values<SoGSPriority>(*stroke);
+  EXPECT_EQ(priorities.size(), readList(*stroke).size());
+  EXPECT_EQ(priorities.front(), 1);
+  EXPECT_EQ(priorities[priorities.size() - 2], 1);
+  return seconds;
 }
 
 // A pass costs time linear in what it writes: four times the insertions
 // take about four times as long (a quadratic pass took sixteen times, and
-// seconds for 100k vertices).
+// seconds for 100k vertices). The best of rounds that alternate the two
+// sizes, so that both see the same load of the machine.
 TEST(SoLineSubdivider, PassTimeIsLinearInItsOutput)
 {
-  const double small = passSeconds(25000);
-  const double large = passSeconds(100000);
+  double small = 1e9, large = 1e9;
+  for (int round = 0; round < 4; ++round) {
+    small = std::min(small, passSeconds(25000));
+    large = std::min(large, passSeconds(100000));
+  }
   std::cout << "25k insertions " << small << " s, 100k " << large << " s" << std::endl;
   EXPECT_LT(large, 2.0);
   EXPECT_LT(large, 9.0 * std::max(small, 0.002));

@@ -39,9 +39,9 @@ bool refine(WingedEdgeObject &object, int mode, int steps, bool reposition)
   return false;
 }
 
-// The largest mesh a refinement may make. A face takes some 350 bytes with
-// its share of edges and vertices, and the rebuild after a refinement holds
-// two copies: ten million faces need about 7 GB.
+// The largest mesh a refinement may make. A face takes some 250 bytes with
+// its share of edges and vertices, and a step holds the old and the new
+// records for a moment: ten million faces need a few GB.
 const double kMaxRefinedFaces = 1e7;
 
 // Faces of the object after `steps` uniform refinements of the mode and the
