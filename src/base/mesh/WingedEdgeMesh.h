@@ -142,7 +142,7 @@ struct WEFace {
   int index = 0;
   int objectId = 0;
   EdgeList edges;          // boundary edges; edges[0] starts the walk
-  SbVec3f normal{0, 0, 0};     // unit length or (0,0,0)
+  SbVec3f normal{0, 0, 0}; // unit length or (0,0,0)
   int flags = 0;
 
   // Walks the face from edges[0] and calls fn(edge, corner) per step. At most
@@ -190,8 +190,9 @@ public:
   void removeFace(WEFace *f);
   // Moves the records down over the slots of removed ones, in their order,
   // and translates every link, so that passes over the records meet no
-  // removed slot; edge lists that fit inline again move back there. Records that move get new addresses: pointers to them
-  // held outside the object go stale. Does nothing when nothing was removed.
+  // removed slot; edge lists that fit inline again move back there. Records
+  // that move get new addresses: pointers to them held outside the object
+  // go stale. Does nothing when nothing was removed.
   void compact();
 
   // Building from strips, one triangle: corners c[0..2]. With `last` (the
