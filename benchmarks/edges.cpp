@@ -5,7 +5,7 @@
 // mesh edges examined per second of extraction; "silhouette" the mean number
 // of edges found per view. The Gauss map is built before timing.
 
-#include "../examples/Varlo/models/SampleModels.h"
+#include "StripInput.h"
 
 #include <Lumivar/edges/SfCompSilOrthoBF.h>
 #include <Lumivar/edges/SfCompSilOrthoElber.h>
@@ -25,24 +25,8 @@ namespace {
 
 std::unique_ptr<WingedEdgeMesh> meshOf(const lvmodels::Part &part)
 {
-  SoMFVec3f points, normals;
-  SoMFInt32 indices, lengths;
-  for (const lvmodels::Vec3 &p : part.points)
-    points.set1Value(points.getNum(), SbVec3f(p.data()));
-  for (const lvmodels::Vec3 &n : part.normals)
-    normals.set1Value(normals.getNum(), SbVec3f(n.data()));
-  int run = 0;
-  for (int32_t index : part.coordIndex) {
-    if (index >= 0) {
-      indices.set1Value(indices.getNum(), index);
-      ++run;
-    } else {
-      lengths.set1Value(lengths.getNum(), run);
-      run = 0;
-    }
-  }
   auto mesh = std::make_unique<WingedEdgeMesh>();
-  mesh->addObjectFromStrips(0, points, indices, normals, indices, lengths);
+  lvbench::StripInput(part).addTo(*mesh, 0);
   return mesh;
 }
 

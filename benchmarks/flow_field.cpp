@@ -4,7 +4,7 @@
 // optimisation of the whole field (every vertex free). Reported: seconds
 // per 10k vertices and the minimiser's iterations.
 
-#include "../examples/Varlo/models/SampleModels.h"
+#include "StripInput.h"
 
 #include <Lumivar/hq/SbCurvatureHQ.h>
 #include <Lumivar/hq/SbFlowFieldHQ.h>
@@ -22,40 +22,12 @@
 
 namespace {
 
-std::unique_ptr<WingedEdgeMesh> meshOf(const lvmodels::Model &model)
-{
-  auto mesh = std::make_unique<WingedEdgeMesh>();
-  int objectId = 0;
-  for (const lvmodels::Part &part : model.parts) {
-    SoMFVec3f coordinates, normals;
-    SoMFInt32 coordIndex, normalIndex, stripLengths;
-    for (const lvmodels::Vec3 &p : part.points)
-      coordinates.set1Value(coordinates.getNum(), SbVec3f(p[0], p[1], p[2]));
-    for (const lvmodels::Vec3 &n : part.normals)
-      normals.set1Value(normals.getNum(), SbVec3f(n[0], n[1], n[2]));
-    int length = 0;
-    for (int32_t index : part.coordIndex) {
-      if (index < 0) {
-        stripLengths.set1Value(stripLengths.getNum(), length);
-        length = 0;
-        continue;
-      }
-      coordIndex.set1Value(coordIndex.getNum(), index);
-      normalIndex.set1Value(normalIndex.getNum(), index);
-      ++length;
-    }
-    mesh->addObjectFromStrips(objectId++, coordinates, coordIndex, normals, normalIndex,
-                              stripLengths);
-  }
-  return mesh;
-}
-
 void buildAndOptimize(benchmark::State &state)
 {
   SoDB::init();
   const std::vector<lvmodels::Model> models = lvmodels::sampleModels();
   const lvmodels::Model &sample = models[state.range(0)];
-  auto mesh = meshOf(sample);
+  auto mesh = lvbench::meshOf(sample);
   SbHeModelHQ model;
   model.build(*mesh);
   SbCurvatureHQ curvature;

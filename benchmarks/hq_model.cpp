@@ -4,7 +4,7 @@
 // that mesh (rebuilding a model, as the generator node does, and building a
 // new one), and of fitting the principal curvatures on the model.
 
-#include "../examples/Varlo/models/SampleModels.h"
+#include "StripInput.h"
 
 #include <Lumivar/hq/SbCurvatureHQ.h>
 #include <Lumivar/hq/SbHeModelHQ.h>
@@ -24,11 +24,6 @@
 
 namespace {
 
-struct Input {
-  SoMFVec3f coordinates, normals;
-  SoMFInt32 coordIndex, normalIndex, stripLengths;
-};
-
 const lvmodels::Part &largestPart()
 {
   static const lvmodels::Part part = [] {
@@ -43,39 +38,19 @@ const lvmodels::Part &largestPart()
   return part;
 }
 
-const Input &input()
+const lvbench::StripInput &input()
 {
-  static Input in;
-  static bool filled = false;
-  if (filled)
-    return in;
-  SoDB::init();
-  const lvmodels::Part &part = largestPart();
-  for (const lvmodels::Vec3 &p : part.points)
-    in.coordinates.set1Value(in.coordinates.getNum(), SbVec3f(p[0], p[1], p[2]));
-  for (const lvmodels::Vec3 &n : part.normals)
-    in.normals.set1Value(in.normals.getNum(), SbVec3f(n[0], n[1], n[2]));
-  int length = 0;
-  for (int32_t index : part.coordIndex) {
-    if (index < 0) {
-      in.stripLengths.set1Value(in.stripLengths.getNum(), length);
-      length = 0;
-      continue;
-    }
-    in.coordIndex.set1Value(in.coordIndex.getNum(), index);
-    in.normalIndex.set1Value(in.normalIndex.getNum(), index);
-    ++length;
-  }
-  filled = true;
+  static const lvbench::StripInput in = [] {
+    SoDB::init();
+    return lvbench::StripInput(largestPart());
+  }();
   return in;
 }
 
 std::unique_ptr<WingedEdgeMesh> buildMesh()
 {
-  const Input &in = input();
   auto mesh = std::make_unique<WingedEdgeMesh>();
-  mesh->addObjectFromStrips(0, in.coordinates, in.coordIndex, in.normals, in.normalIndex,
-                            in.stripLengths);
+  input().addTo(*mesh, 0);
   return mesh;
 }
 

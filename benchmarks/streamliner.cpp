@@ -4,7 +4,7 @@
 // roughly quadruples the points; a steady rate shows that the collider
 // keeps the computation close to linear in them.
 
-#include "../examples/Varlo/models/SampleModels.h"
+#include "StripInput.h"
 
 #include <Lumivar/hq/SbHeModelHQ.h>
 #include <Lumivar/hq/StreamlineTracerHQ.h>
@@ -25,30 +25,9 @@ namespace {
 std::unique_ptr<SbHeModelHQ> largeModel()
 {
   SoDB::init();
-  const lvmodels::Model sample = lvmodels::sampleModels().back();
-  SoMFVec3f coordinates, normals;
-  SoMFInt32 coordIndex, normalIndex, stripLengths;
-  for (const lvmodels::Part &part : sample.parts) {
-    for (const lvmodels::Vec3 &p : part.points)
-      coordinates.set1Value(coordinates.getNum(), SbVec3f(p[0], p[1], p[2]));
-    for (const lvmodels::Vec3 &n : part.normals)
-      normals.set1Value(normals.getNum(), SbVec3f(n[0], n[1], n[2]));
-    int length = 0;
-    for (int32_t index : part.coordIndex) {
-      if (index < 0) {
-        stripLengths.set1Value(stripLengths.getNum(), length);
-        length = 0;
-        continue;
-      }
-      coordIndex.set1Value(coordIndex.getNum(), index);
-      normalIndex.set1Value(normalIndex.getNum(), index);
-      ++length;
-    }
-  }
-  WingedEdgeMesh mesh;
-  mesh.addObjectFromStrips(0, coordinates, coordIndex, normals, normalIndex, stripLengths);
+  const auto mesh = lvbench::meshOf(lvmodels::sampleModels().back());
   auto model = std::make_unique<SbHeModelHQ>();
-  model->build(mesh);
+  model->build(*mesh);
   return model;
 }
 

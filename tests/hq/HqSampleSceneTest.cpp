@@ -143,33 +143,29 @@ TEST_P(HqSampleScene, WritesPdfAndTgaOnTheModel)
   // outlines (their time apart from the writing).
   Stopwatch watch;
   std::vector<std::unique_ptr<std::pair<Stopwatch *, std::string>>> labels;
-  auto markBefore = [&](const char *node, const char *stage) {
-    SoNode *n = SoNode::getByName(node);
-    ASSERT_NE(n, nullptr) << node;
-    const int at = root->findChild(n);
-    ASSERT_GE(at, 0) << node;
-    labels.push_back(std::make_unique<std::pair<Stopwatch *, std::string>>(&watch, stage));
-    SoCallback *cb = new SoCallback;
-    cb->setCallback(Stopwatch::mark, labels.back().get());
-    root->insertChild(cb, at);
-  };
   RecordingOutputHQ *outlines = new RecordingOutputHQ;
   outlines->countOnly = true;
   outlines->write("");
   root->insertChild(outlines, root->findChild(SoNode::getByName("HQPdf")));
-  markBefore("HQMesh", "half-edge model");
-  markBefore("HQCurvature", "curvature");
-  markBefore("HQField", "field");
-  markBefore("HQStreamlines", "streamlines");
-  markBefore("HQThickness", "thickness and density");
-  markBefore("HQSettings", "settings and shape");
-  const int outlineAt = root->findChild(outlines);
-  labels.push_back(std::make_unique<std::pair<Stopwatch *, std::string>>(&watch, "outlines"));
-  SoCallback *cbOutlines = new SoCallback;
-  cbOutlines->setCallback(Stopwatch::mark, labels.back().get());
-  root->insertChild(cbOutlines, outlineAt);
-  markBefore("HQPdf", "PDF");
-  markBefore("HQTga", "TGA");
+  const std::pair<const char *, const char *> stages[] = {
+      {"HQMesh", "half-edge model"},
+      {"HQCurvature", "curvature"},
+      {"HQField", "field"},
+      {"HQStreamlines", "streamlines"},
+      {"HQThickness", "thickness and density"},
+      {"HQSettings", "settings and shape"},
+      {nullptr, "outlines"},
+      {"HQPdf", "PDF"},
+      {"HQTga", "TGA"}};
+  for (const auto &stage : stages) {
+    SoNode *before = stage.first ? SoNode::getByName(stage.first) : outlines;
+    ASSERT_NE(before, nullptr) << stage.first;
+    ASSERT_GE(root->findChild(before), 0) << stage.first;
+    labels.push_back(std::make_unique<std::pair<Stopwatch *, std::string>>(&watch, stage.second));
+    SoCallback *mark = new SoCallback;
+    mark->setCallback(Stopwatch::mark, labels.back().get());
+    root->insertChild(mark, root->findChild(before));
+  }
   labels.push_back(std::make_unique<std::pair<Stopwatch *, std::string>>(&watch, "end"));
   SoCallback *end = new SoCallback;
   end->setCallback(Stopwatch::mark, labels.back().get());
