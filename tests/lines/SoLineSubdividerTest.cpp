@@ -192,15 +192,16 @@ double passSeconds(int32_t inserted)
 // A pass costs time linear in what it writes: four times the insertions
 // take about four times as long (a quadratic pass took sixteen times, and
 // seconds for 100k vertices). The best of rounds that alternate the two
-// sizes, so that both see the same load of the machine.
+// sizes, so that both see the same load of the machine; both sizes are well
+// beyond the caches, so that the ratio is the pass's and not theirs.
 TEST(SoLineSubdivider, PassTimeIsLinearInItsOutput)
 {
   double small = 1e9, large = 1e9;
   for (int round = 0; round < 4; ++round) {
-    small = std::min(small, passSeconds(25000));
-    large = std::min(large, passSeconds(100000));
+    small = std::min(small, passSeconds(50000));
+    large = std::min(large, passSeconds(200000));
   }
-  std::cout << "25k insertions " << small << " s, 100k " << large << " s" << std::endl;
+  std::cout << "50k insertions " << small << " s, 200k " << large << " s" << std::endl;
   EXPECT_LT(large, 2.0);
   EXPECT_LT(large, 9.0 * std::max(small, 0.002));
 }
