@@ -33,26 +33,30 @@ struct BuildEdge {
 
 class StripBuilder {
 public:
-  enum : std::uint8_t { VISITED = 1, LINKED = 2, PAIRED = 4 };
+  enum : std::uint8_t { VISITED = 1, LINKED = 2, PAIRED = 4, FLIPPED = 8 };
 
   // Vertices: position and the sum of the input normals of their corners.
   std::vector<SbVec3f> position, normal;
   std::vector<int> valence; // live incident edges
-  // Faces: corners and edges in the order made; the edge list as it is now
-  // (a merged twin leaves its face's list and its partner joins at the end).
-  std::vector<int> faceCorners, madeEdges, faceEdges;
+  // Faces: three edges in slot order. A twin merged away leaves its slot to
+  // the edge it merged into, and the face's merge log remembers the slots in
+  // merge order: the face's edge list is the other slots, then those (as a
+  // record's list drops the twin and appends its partner).
+  std::vector<int> faceEdges;
+  std::vector<std::uint8_t> mergeLog; // count in bits 0-1, slots from bit 2 on
   std::vector<SbVec3f> faceNormal;
   std::vector<std::uint8_t> faceFlags;
   std::vector<BuildEdge> edges;
   std::vector<std::uint8_t> edgeFlags;
   std::vector<int> twin;
 
-  void reserve(std::size_t triangles)
+  void reserve(std::size_t triangles, std::size_t vertices)
   {
-    faceCorners.reserve(3 * triangles);
-    madeEdges.reserve(3 * triangles);
+    faceEdges.reserve(3 * triangles);
     faceNormal.reserve(triangles);
     edges.reserve(3 * triangles);
+    position.reserve(vertices);
+    normal.reserve(vertices);
   }
 
   int numFaces() const { return int(faceNormal.size()); }
@@ -71,7 +75,6 @@ public:
     const int f = numFaces();
     int e[3];
     for (int k = 0; k < 3; ++k) {
-      faceCorners.push_back(corners[k]);
       if (sharedEdge >= 0 && k == shared) {
         e[k] = sharedEdge;
       } else {
@@ -93,7 +96,7 @@ public:
         edge.prevFace2 = next;
         edge.nextFace2 = prev;
       }
-      madeEdges.push_back(e[k]);
+      faceEdges.push_back(e[k]);
     }
     const SbVec3f &p0 = position[size_t(corners[0])], &p1 = position[size_t(corners[1])],
                   &p2 = position[size_t(corners[2])];
@@ -104,17 +107,28 @@ public:
     return f;
   }
 
-  // The edges of face f made by f, in the order a corner lists them: for
-  // corner k the edge arriving at it, then the edge leaving it.
+  // The edges made by face f, in the order its corners list them: for
+  // corner k (the start of slot k) the edge arriving at it, then the edge
+  // leaving it, fn(corner, edge). An edge made by f still sits in its slot
+  // and runs from its corner as made, or the other way when flipped.
   template <class Fn>
   void forEachCornerEdge(int f, Fn fn) const
   {
-    const int *e = &madeEdges[3 * size_t(f)];
-    const int *c = &faceCorners[3 * size_t(f)];
-    for (int k = 0; k < 3; ++k)
-      for (int edge : {e[(k + 2) % 3], e[k]})
-        if (edges[size_t(edge)].face1 == f)
-          fn(c[k], edge);
+    const int *e = &faceEdges[3 * size_t(f)];
+    for (int k = 0; k < 3; ++k) {
+      const int arriving = e[(k + 2) % 3], leaving = e[k];
+      if (edges[size_t(arriving)].face1 == f)
+        fn(madeEnd(arriving, 2), arriving);
+      if (edges[size_t(leaving)].face1 == f)
+        fn(madeEnd(leaving, 1), leaving);
+    }
+  }
+  // End 1 or 2 of edge e as it was made.
+  int madeEnd(int e, int end) const
+  {
+    const BuildEdge &edge = edges[size_t(e)];
+    const bool flipped = edgeFlags[size_t(e)] & FLIPPED;
+    return (end == 1) != flipped ? edge.vertex1 : edge.vertex2;
   }
 
   void finish();
@@ -231,7 +245,6 @@ void StripBuilder::pairTwins(std::vector<int> &start, std::vector<int> &single)
 void StripBuilder::orient()
 {
   faceFlags.assign(size_t(numFaces()), 0);
-  edgeFlags.assign(edges.size(), 0);
   std::vector<std::pair<int, bool>> twins;
   std::vector<int> block;
   for (int f = 0; f < numFaces(); ++f) {
@@ -277,8 +290,10 @@ void StripBuilder::orientFrom(int seed, bool flip, std::vector<std::pair<int, bo
         faceNormal[size_t(f)].negate();
       const int *fe = &faceEdges[3 * size_t(f)];
       for (int i = 0; i < 3; ++i) {
-        if (flipping && !(edgeFlags[size_t(fe[i])] & VISITED))
+        if (flipping && !(edgeFlags[size_t(fe[i])] & VISITED)) {
           StripBuilder::flip(edges[size_t(fe[i])]);
+          edgeFlags[size_t(fe[i])] ^= FLIPPED;
+        }
         edgeFlags[size_t(fe[i])] |= VISITED;
       }
       for (int i = 0; i < 3; ++i) {
@@ -322,8 +337,11 @@ void StripBuilder::mergeTwins(const std::vector<int> &start, const std::vector<i
       a.prevFace2 = b.prevFace1;
       a.nextFace2 = b.nextFace1;
       int *fe = &faceEdges[3 * size_t(face)];
-      std::remove(fe, fe + 3, bi);
-      fe[2] = ai;
+      const int slot = int(std::find(fe, fe + 3, bi) - fe);
+      fe[slot] = ai;
+      std::uint8_t &log = mergeLog[size_t(face)];
+      const int merged = log & 3;
+      log = std::uint8_t((log & ~3) | (slot << (2 + 2 * merged)) | (merged + 1));
       for (int n : {b.prevFace1, b.nextFace1}) {
         if (n < 0)
           continue;
@@ -389,59 +407,95 @@ void StripBuilder::closeHole(int e, int v)
 
 void StripBuilder::finish()
 {
+  edgeFlags.assign(edges.size(), 0);
   for (SbVec3f &n : normal)
     n = lmesh::normalized(n);
   valence.assign(position.size(), 0);
   for (int f = 0; f < numFaces(); ++f)
     forEachCornerEdge(f, [&](int corner, int) { ++valence[size_t(corner)]; });
-  faceEdges = madeEdges;
+  mergeLog.assign(size_t(numFaces()), 0);
   std::vector<int> start, single;
   pairTwins(start, single);
   orient();
   mergeTwins(start, single);
   closeHoles();
+  // Only what the records are written from stays.
+  for (auto *unused : {&twin, &start, &single})
+    std::vector<int>().swap(*unused);
+  std::vector<SbVec3f>().swap(normal);
+  std::vector<std::uint8_t>().swap(faceFlags);
 }
 
+// Records are made in place and numbered as they come (indices are list
+// positions); links follow once every record exists.
 void StripBuilder::emit(WingedEdgeObject &object) const
 {
   const int objectId = object.objectId;
   std::vector<WEVertex *> vertexAt(position.size());
-  std::vector<WEFace *> faceAt(static_cast<size_t>(numFaces()));
   std::vector<WEEdge *> edgeAt(edges.size(), nullptr);
+  int numVertices = 0, numEdges = 0;
   for (size_t v = 0; v < position.size(); ++v) {
-    WEVertex *record = object.addVertex();
-    record->objectId = objectId;
-    record->position = position[v];
-    record->edges.reserve(size_t(valence[v]));
-    vertexAt[v] = record;
+    WEVertex &record = object.vertices.emplace_back();
+    record.index = numVertices++;
+    record.objectId = objectId;
+    record.position = position[v];
+    record.edges.reserve(size_t(valence[v]));
+    vertexAt[v] = &record;
   }
-  for (size_t i = 0; i < edges.size(); ++i)
-    if (!(edgeFlags[i] & LINKED))
-      edgeAt[i] = object.addEdge();
+  for (size_t i = 0; i < edges.size(); ++i) {
+    if (edgeFlags[i] & LINKED)
+      continue;
+    WEEdge &record = object.edges.emplace_back();
+    record.index = numEdges++;
+    record.objectId = objectId;
+    const BuildEdge &e = edges[i];
+    record.vertex1 = vertexAt[size_t(e.vertex1)];
+    record.vertex2 = vertexAt[size_t(e.vertex2)];
+    edgeAt[i] = &record;
+  }
   auto edgeRecord = [&](int e) { return e < 0 ? nullptr : edgeAt[size_t(e)]; };
-  for (int f = 0; f < numFaces(); ++f) {
-    WEFace *record = object.addFace();
-    record->objectId = objectId;
-    record->normal = faceNormal[size_t(f)];
-    for (int k = 0; k < 3; ++k)
-      record->edges.push_back(edgeAt[size_t(faceEdges[3 * size_t(f) + size_t(k)])]);
-    faceAt[size_t(f)] = record;
-  }
   for (size_t i = 0; i < edges.size(); ++i) {
     WEEdge *record = edgeAt[i];
     if (!record)
       continue;
     const BuildEdge &e = edges[i];
-    record->objectId = objectId;
-    record->vertex1 = vertexAt[size_t(e.vertex1)];
-    record->vertex2 = vertexAt[size_t(e.vertex2)];
-    record->face1 = e.face1 < 0 ? nullptr : faceAt[size_t(e.face1)];
-    record->face2 = e.face2 < 0 ? nullptr : faceAt[size_t(e.face2)];
     record->prevFace1 = edgeRecord(e.prevFace1);
     record->nextFace1 = edgeRecord(e.nextFace1);
     record->prevFace2 = edgeRecord(e.prevFace2);
     record->nextFace2 = edgeRecord(e.nextFace2);
   }
+  // Faces, and the edges' face links from them.
+  for (int f = 0; f < numFaces(); ++f) {
+    WEFace &record = object.faces.emplace_back();
+    record.index = f;
+    record.objectId = objectId;
+    record.normal = faceNormal[size_t(f)];
+    const int *fe = &faceEdges[3 * size_t(f)];
+    const int log = mergeLog[size_t(f)], merged = log & 3;
+    int order[3], n = 0;
+    for (int k = 0; k < 3; ++k) {
+      bool wasMerged = false;
+      for (int m = 0; m < merged; ++m)
+        wasMerged = wasMerged || ((log >> (2 + 2 * m)) & 3) == k;
+      if (!wasMerged)
+        order[n++] = k;
+    }
+    for (int m = 0; m < merged; ++m)
+      order[n++] = (log >> (2 + 2 * m)) & 3;
+    for (int k = 0; k < 3; ++k) {
+      const int e = fe[order[k]];
+      WEEdge *edge = edgeAt[size_t(e)];
+      record.edges.push_back(edge);
+      if (edges[size_t(e)].face1 == f)
+        edge->face1 = &record;
+      if (edges[size_t(e)].face2 == f)
+        edge->face2 = &record;
+    }
+  }
+  object.numVertices = numVertices;
+  object.numEdges = numEdges;
+  object.numFaces = numFaces();
+
   // Vertex edge lists in the order the corners listed them, and the vertex
   // normals (WingedEdgeObject::meanFaceNormal) summed in that same order.
   std::vector<SbVec3f> sum(position.size(), SbVec3f(0, 0, 0));
@@ -503,7 +557,7 @@ void WingedEdgeMesh::addObjectFromStrips(int objectId, const SoMFVec3f &coordina
     triangles += size_t(std::max(0L, std::min(n, numEntries - p) - 2));
     p += n;
   }
-  builder.reserve(triangles);
+  builder.reserve(triangles, std::min(size_t(std::max(0, numCoords)), 3 * triangles));
   std::vector<int> vertexOf(size_t(std::max(0, numCoords)), -1);
   long p = 0;
   for (int s = 0; s < stripLengths.getNum(); ++s) {
@@ -527,7 +581,7 @@ void WingedEdgeMesh::addObjectFromStrips(int objectId, const SoMFVec3f &coordina
       int corners[3] = {-1, -1, -1};
       int sharedEdge = -1;
       if (last >= 0) {
-        sharedEdge = builder.madeEdges[3 * size_t(last) + size_t(shared)];
+        sharedEdge = builder.faceEdges[3 * size_t(last) + size_t(shared)];
         corners[shared] = builder.edges[size_t(sharedEdge)].vertex2;
         corners[(shared + 1) % 3] = builder.edges[size_t(sharedEdge)].vertex1;
       }
@@ -548,6 +602,7 @@ void WingedEdgeMesh::addObjectFromStrips(int objectId, const SoMFVec3f &coordina
     p += n;
   }
 
+  std::vector<int>().swap(vertexOf);
   builder.finish();
   builder.emit(object);
 }
