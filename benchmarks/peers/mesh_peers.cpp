@@ -6,7 +6,7 @@
 // library / best peer (or / a plain loop over flat arrays).
 //
 //   bench_mesh_peers [--rounds N] [--only build,destroy,subdivide,memory,silhouette,frame]
-//                    [--frames N] [--profile build|loop|silhouette|frame]
+//                    [--frames N] [--profile build|loop|catmull|doosabin|silhouette|frame]
 //
 // Times are the thread's CPU time, medians over the rounds. --profile runs one operation in a loop
 // for an outside profiler.
@@ -524,6 +524,15 @@ void profileLoop(const std::string &what, const Inputs &in, int frames)
     }
     return;
   }
+  if (what == "catmull" || what == "doosabin") {
+    const std::unique_ptr<WingedEdgeMesh> source = input.build();
+    for (int k = 0; k < 8; ++k) {
+      WingedEdgeMesh mesh;
+      mesh = *source;
+      mesh.subdivide(what == "catmull" ? 2 : 1, 1);
+    }
+    return;
+  }
   if (what == "silhouette") {
     const std::unique_ptr<WingedEdgeMesh> mesh = input.build();
     const std::vector<SbViewVolume> views = viewSweep();
@@ -565,7 +574,7 @@ int main(int argc, char **argv)
     } else {
       std::fprintf(stderr,
                    "usage: %s [--rounds N] [--frames N] [--only build,destroy,subdivide,memory,"
-                   "silhouette,frame] [--profile build|loop|silhouette|frame]\n",
+                   "silhouette,frame] [--profile build|loop|catmull|doosabin|silhouette|frame]\n",
                    argv[0]);
       return 2;
     }

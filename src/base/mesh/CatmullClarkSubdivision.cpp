@@ -3,6 +3,9 @@
 #include <Lumivar/mesh/WingedEdgeMesh.h>
 
 #include "MeshEditing.h"
+#include "MeshMath.h"
+
+#include <cstdint>
 
 namespace lmesh {
 
@@ -49,53 +52,135 @@ SbVec3f movedVertex(const WEVertex &v, const FacePoint &facePoint)
   return (q + r * 2.0f + v.position * (k - 3.0f)) / k;
 }
 
-} // namespace
-
-void catmullClarkStep(WingedEdgeObject &object, bool reposition)
+// Splits e at a new vertex at p, as splitEdge does, leaving the faces' edge
+// lists alone (every face is re-walked afterwards). The new vertex and half
+// come from the given records.
+WEVertex *splitAt(WingedEdgeObject &object, WEEdge *e, const WEVertex &point, const WEEdge &halfRecord)
 {
-  const int firstNew = object.numVertices;
-  const std::vector<WEVertex *> vertices = snapshot<WEVertex>(object.vertices);
-  const std::vector<WEEdge *> edges = snapshot<WEEdge>(object.edges);
-  const std::vector<WEFace *> faces = snapshot<WEFace>(object.faces);
+  WEVertex *end = e->vertex2;
+  WEVertex *m = object.addVertex(point);
+  WEEdge *half = object.addEdge(halfRecord);
+  half->flags = e->flags;
+  half->vertex1 = m;
+  half->vertex2 = end;
+  half->face1 = e->face1;
+  half->face2 = e->face2;
+  // Side 1 runs vertex2 -> vertex1: ... prevFace1, half, e, nextFace1 ...
+  // Side 2 runs vertex1 -> vertex2: ... prevFace2, e, half, nextFace2 ...
+  half->prevFace1 = e->prevFace1;
+  half->nextFace1 = e;
+  half->prevFace2 = e;
+  half->nextFace2 = e->nextFace2;
+  // The neighbours at the far end now meet the new half.
+  for (WEEdge *&x : end->edges) {
+    if (x == e) {
+      x = half;
+      continue;
+    }
+    for (int side = 1; side <= 2; ++side)
+      if (x->wing(side, end) == e)
+        x->wing(side, end) = half;
+  }
+  e->prevFace1 = half;
+  e->nextFace2 = half;
+  e->vertex2 = m;
+  m->edges.push_back(e);
+  m->edges.push_back(half);
+  return m;
+}
 
-  // 1. Face points, appended in face order.
-  const std::vector<SbVec3f> centroids = object.computeFaceCentroids();
-  std::vector<WEVertex *> facePoints(tableSize(object.faces, object.numFaces), nullptr);
+// The sides of one face after the split, in walk order from edges[0].
+struct Walks {
+  std::vector<EdgeSide> sides;
+  std::vector<std::uint32_t> start; // per face, and the end
+  std::vector<std::uint8_t> first;  // per face: 0 or 1, the first side ending at an edge point
+};
+
+// Walks every face after the split. True when every walk closes over
+// sides that all name the face, within twice the edge list, alternating
+// old corners and edge points with at least three of each: then the walk
+// the quadrilateral cut takes (bounded by the list and its pending halves)
+// is this one, and cutting one face leaves the others' walks as they are.
+bool walkSplitFaces(const std::vector<WEFace *> &faces, int firstNew, Walks &walks)
+{
+  walks.sides.clear();
+  size_t sides = 0;
+  for (const WEFace *f : faces)
+    sides += 2 * f->edges.size();
+  walks.sides.reserve(sides);
+  walks.start.assign(1, 0);
+  walks.first.clear();
+  walks.start.reserve(faces.size() + 1);
+  walks.first.reserve(faces.size());
   for (const WEFace *f : faces) {
-    WEVertex *p = object.addVertex();
-    p->objectId = object.objectId;
-    if (size_t(f->index) < centroids.size())
-      p->position = centroids[size_t(f->index)];
-    facePoints[size_t(f->index)] = p;
+    const size_t begin = walks.sides.size();
+    const size_t bound = 2 * f->edges.size();
+    if (f->edges.empty())
+      return false;
+    const WEEdge *firstEdge = f->edges[0];
+    WEEdge *e = f->edges[0];
+    bool closed = false;
+    for (size_t step = 0; step < bound; ++step) {
+      const int side = e->face1 == f ? 1 : 2;
+      if (side == 2 && e->face2 != f)
+        return false;
+      walks.sides.push_back({e, side});
+      e = side == 1 ? e->nextFace1 : e->nextFace2;
+      if (!e)
+        return false;
+      if (e == firstEdge) {
+        closed = true;
+        break;
+      }
+    }
+    const size_t n = walks.sides.size() - begin;
+    if (!closed || n < 6 || n % 2 != 0)
+      return false;
+    const EdgeSide *w = walks.sides.data() + begin;
+    const size_t first = w[0].corner()->index >= firstNew ? 0 : 1;
+    for (size_t i = 0; i < n; ++i)
+      if ((w[i].corner()->index >= firstNew) != ((i + first) % 2 == 0))
+        return false;
+    walks.start.push_back(std::uint32_t(walks.sides.size()));
+    walks.first.push_back(std::uint8_t(first));
   }
-  auto facePoint = [&](const WEFace *f) -> const SbVec3f & {
-    return facePoints[size_t(f->index)]->position;
+  return true;
+}
+
+// Makes the three sides the walk of f (wings set, edges listed in order).
+inline void setTriangleWalk(WEFace *f, EdgeSide a, EdgeSide b, EdgeSide c)
+{
+  auto link = [f](EdgeSide s, WEEdge *next, WEEdge *prev) {
+    WEEdge *e = s.edge;
+    if (s.side == 1) {
+      e->face1 = f;
+      e->nextFace1 = next;
+      e->prevFace1 = prev;
+    } else {
+      e->face2 = f;
+      e->nextFace2 = next;
+      e->prevFace2 = prev;
+    }
   };
+  link(a, b.edge, c.edge);
+  link(b, c.edge, a.edge);
+  link(c, a.edge, b.edge);
+  f->edges.resize(3);
+  f->edges[0] = a.edge;
+  f->edges[1] = b.edge;
+  f->edges[2] = c.edge;
+}
 
-  // 2. and 3. All new positions from the positions before the step.
-  std::vector<SbVec3f> edgePoints;
-  edgePoints.reserve(edges.size());
-  for (const WEEdge *e : edges) {
-    const SbVec3f m = midpoint(e);
-    const bool smooth = reposition && !e->isBorder() && !(e->flags & WEEdge::SHARP);
-    edgePoints.push_back(smooth ? (m + (facePoint(e->face1) + facePoint(e->face2)) * 0.5f) * 0.5f
-                                : m);
-  }
-  std::vector<SbVec3f> moved;
-  if (reposition) {
-    moved.reserve(vertices.size());
-    for (const WEVertex *v : vertices)
-      moved.push_back(movedVertex(*v, facePoint));
-  }
-
-  // 4. Topology: split every edge, then cut every face around its face
-  // point. The walks alternate old corners and edge points.
-  PendingHalves pending(facePoints.size(), edges.size());
-  for (size_t k = 0; k < edges.size(); ++k) {
-    WEVertex *m = splitEdge(object, edges[k], edgePoints[k], pending);
-    if (edges[k]->flags & WEEdge::SHARP)
-      m->flags |= WEVertex::ON_SHARP_EDGE;
-  }
+// The cut of the general case: every face whose split walk alternates gets
+// its quadrilaterals appended; the others stay with their pending halves
+// listed; the old faces are removed and the faces renumbered.
+void cutIntoQuads(WingedEdgeObject &object, const std::vector<WEFace *> &faces,
+                  const std::vector<WEVertex *> &facePoints, const std::vector<WEEdge *> &halves,
+                  int firstNew)
+{
+  PendingHalves pending(facePoints.size(), halves.size());
+  for (WEEdge *half : halves)
+    pending.add(half, half->face1, half->face2);
   std::vector<EdgeSide> walk;
   std::vector<WEEdge *> spokes;
   for (WEFace *f : faces) {
@@ -126,20 +211,195 @@ void catmullClarkStep(WingedEdgeObject &object, bool reposition)
     object.removeFace(f);
   }
   object.renumberFaces();
+}
 
+// One step. With `triangulate` (the last step of a subdivision) the result
+// is what finishRefinement makes of the step's quadrilaterals: where every
+// face is a plain polygon, each quadrilateral is made as its two final
+// triangles at once, with their normals, and true is returned; otherwise
+// the quadrilaterals are made and false says that finishRefinement is
+// still to run.
+bool refineStep(WingedEdgeObject &object, bool reposition, bool triangulate)
+{
+  const int firstNew = object.numVertices;
+  const int objectId = object.objectId;
+  const std::vector<WEVertex *> vertices = snapshot<WEVertex>(object.vertices);
+  const std::vector<WEEdge *> edges = snapshot<WEEdge>(object.edges);
+  const std::vector<WEFace *> faces = snapshot<WEFace>(object.faces);
+
+  // 1. Face points, appended in face order. A face index out of range gets
+  // (0,0,0); of faces sharing an index, the last one's centroid counts for
+  // all (the table is indexed by face index).
+  const size_t table = tableSize(object.faces, object.numFaces);
+  std::vector<SbVec3f> centroid(table, SbVec3f(0, 0, 0));
+  std::vector<std::uint8_t> seen(table, 0);
+  bool distinct = true;
+  for (const WEFace *f : faces) {
+    if (f->index >= 0 && f->index < object.numFaces)
+      centroid[size_t(f->index)] = f->computeCentroid();
+    if (f->index < 0) {
+      distinct = false;
+      continue;
+    }
+    distinct = distinct && !seen[size_t(f->index)];
+    seen[size_t(f->index)] = 1;
+  }
+  std::vector<WEVertex *> facePoints(table, nullptr);
+  WEVertex point;
+  point.objectId = objectId;
+  for (const WEFace *f : faces) {
+    point.position = centroid[size_t(f->index)];
+    facePoints[size_t(f->index)] = object.addVertex(point);
+  }
+  auto facePoint = [&](const WEFace *f) -> const SbVec3f & { return centroid[size_t(f->index)]; };
+
+  // 2. and 3. All new positions from the positions before the step.
+  std::vector<SbVec3f> edgePoints;
+  edgePoints.reserve(edges.size());
+  for (const WEEdge *e : edges) {
+    const SbVec3f m = midpoint(e);
+    const bool smooth = reposition && !e->isBorder() && !(e->flags & WEEdge::SHARP);
+    edgePoints.push_back(smooth ? (m + (facePoint(e->face1) + facePoint(e->face2)) * 0.5f) * 0.5f
+                                : m);
+  }
+  std::vector<SbVec3f> moved;
+  if (reposition) {
+    moved.reserve(vertices.size());
+    for (const WEVertex *v : vertices)
+      moved.push_back(movedVertex(*v, facePoint));
+  }
+
+  // 4. Split every edge; the old vertices move (nothing below reads their
+  // old positions).
+  std::vector<WEEdge *> halves;
+  halves.reserve(edges.size());
+  WEEdge halfRecord;
+  halfRecord.objectId = objectId;
+  for (size_t k = 0; k < edges.size(); ++k) {
+    WEEdge *e = edges[k];
+    point.position = edgePoints[k];
+    point.flags = (e->flags & WEEdge::SHARP) ? WEVertex::ON_SHARP_EDGE : 0;
+    WEVertex *m = splitAt(object, e, point, halfRecord);
+    halves.push_back(m->edges[1]);
+  }
   if (reposition)
     for (size_t k = 0; k < vertices.size(); ++k)
       vertices[k]->position = moved[k];
-  // New records carry the object id from their creation.
+
+  // 5. Cut every face around its face point. The walks alternate old
+  // corners and edge points.
+  Walks walks;
+  if (!distinct || !walkSplitFaces(faces, firstNew, walks)) {
+    cutIntoQuads(object, faces, facePoints, halves, firstNew);
+    return false;
+  }
+  // Every face is cut: the old face records are taken over, in order, by
+  // the first new faces (numbered in cut order, as renumbering would), so
+  // that no slot is left empty. A face's walk, normal and point are taken
+  // before its record can be reused.
+  std::vector<SbVec3f> faceNormal;
+  faceNormal.reserve(faces.size());
+  for (const WEFace *f : faces)
+    faceNormal.push_back(f->normal);
+  std::vector<WEVertex *> center;
+  center.reserve(faces.size());
+  for (const WEFace *f : faces)
+    center.push_back(facePoints[size_t(f->index)]);
+  if (triangulate) { // the closing operations name every record's object
+    for (WEEdge *e : edges)
+      e->objectId = objectId;
+    for (WEVertex *v : vertices)
+      v->objectId = objectId;
+  }
+
+  const size_t quads = walks.sides.size() / 2;
+  size_t made = 0; // quadrilaterals made so far
+  auto nextFace = [&]() -> WEFace * {
+    WEFace *f = made < faces.size() ? faces[made] : object.addFace();
+    f->index = int(made++);
+    f->objectId = objectId;
+    f->flags = 0;
+    return f;
+  };
+  // The last step's second triangles and diagonals follow all the other
+  // faces and edges: they wait in stores of their own.
+  RecordStore<WEFace> secondTriangles;
+  RecordStore<WEEdge> diagonals;
+  const int firstDiagonal = object.numEdges + int(quads);
+
+  WEEdge *spokes[64];
+  std::vector<WEEdge *> manySpokes;
+  for (size_t k = 0; k < faces.size(); ++k) {
+    const EdgeSide *walk = walks.sides.data() + walks.start[k];
+    const size_t n = walks.start[k + 1] - walks.start[k];
+    const size_t first = walks.first[k];
+    WEVertex *c = center[k];
+    WEEdge **spoke = spokes;
+    if (n > 64) {
+      manySpokes.resize(n);
+      spoke = manySpokes.data();
+    }
+    for (size_t i = first; i < n; i += 2)
+      spoke[i] = addEdgeBetween(object, c, walk[i].corner());
+    for (size_t j = 1 - first; j < n; j += 2) {
+      const size_t in = (j + n - 1) % n, out = (j + 1) % n;
+      // face point -> edge point -> corner -> edge point -> face point
+      const EdgeSide spokeIn{spoke[in], 1}, spokeOut{spoke[out], 2};
+      if (!triangulate) {
+        const EdgeSide quad[4] = {spokeIn, walk[j], walk[out], spokeOut};
+        WEFace *q = nextFace();
+        q->normal = faceNormal[k];
+        setWalk(q, quad, 4);
+        continue;
+      }
+      // The fan of the quadrilateral from the face point: a diagonal to the
+      // old corner, the first triangle before it, the second after it.
+      WEVertex *corner = walk[j].corner();
+      WEEdge *d = &diagonals.emplace_back();
+      d->objectId = objectId;
+      d->index = firstDiagonal + int(diagonals.size() - 1);
+      d->vertex1 = c;
+      d->vertex2 = corner;
+      c->edges.push_back(d);
+      corner->edges.push_back(d);
+      WEFace *t1 = nextFace();
+      setTriangleWalk(t1, spokeIn, walk[j], EdgeSide{d, 1});
+      t1->normal = triangleNormal(corner->position, c->position, walk[in].corner()->position);
+      WEFace *t2 = &secondTriangles.emplace_back();
+      t2->objectId = objectId;
+      t2->index = int(quads + secondTriangles.size() - 1);
+      setTriangleWalk(t2, EdgeSide{d, 2}, walk[out], spokeOut);
+      t2->normal = triangleNormal(walk[out].corner()->position, c->position, corner->position);
+    }
+  }
+  object.numFaces = int(quads);
+  if (triangulate) {
+    object.edges.splice(object.edges.end(), diagonals);
+    object.numEdges += int(quads);
+    object.faces.splice(object.faces.end(), secondTriangles);
+    object.numFaces = int(2 * quads);
+  }
+  return triangulate;
+}
+
+} // namespace
+
+void catmullClarkStep(WingedEdgeObject &object, bool reposition)
+{
+  refineStep(object, reposition, false);
 }
 
 void catmullClarkSubdivide(WingedEdgeObject &object, int steps, bool reposition)
 {
   if (steps == 0)
     return;
+  bool finished = false;
   for (int i = 0; i < steps; ++i)
-    catmullClarkStep(object, reposition);
-  finishRefinement(object);
+    finished = refineStep(object, reposition, i + 1 == steps);
+  if (finished)
+    object.computeVertexNormals();
+  else
+    finishRefinement(object);
 }
 
 } // namespace lmesh

@@ -114,26 +114,33 @@ WEVertex *splitEdge(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p, Pendi
 static WEVertex *splitEdgeUnlisted(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p)
 {
   WEVertex *end = e->vertex2;
-  WEVertex *m = object.addVertex();
-  m->objectId = object.objectId;
-  m->position = p;
-  WEEdge *half = object.addEdge();
-  half->objectId = object.objectId;
-  half->flags = e->flags;
-  half->vertex1 = m;
-  half->vertex2 = end;
-  half->face1 = e->face1;
-  half->face2 = e->face2;
+  // Records are made with their contents in one go: new memory is written
+  // once instead of default-filled and then patched.
+  WEVertex vertex;
+  vertex.objectId = object.objectId;
+  vertex.position = p;
+  WEVertex *m = object.addVertex(vertex);
+  WEEdge record;
+  record.objectId = object.objectId;
+  record.flags = e->flags;
+  record.vertex1 = m;
+  record.vertex2 = end;
+  record.face1 = e->face1;
+  record.face2 = e->face2;
   // Side 1 runs vertex2 -> vertex1: ... prevFace1, half, e, nextFace1 ...
   // Side 2 runs vertex1 -> vertex2: ... prevFace2, e, half, nextFace2 ...
-  half->prevFace1 = e->prevFace1;
-  half->nextFace1 = e;
-  half->prevFace2 = e;
-  half->nextFace2 = e->nextFace2;
-  // The neighbours at the far end now meet the new half.
-  for (WEEdge *x : end->edges) {
-    if (x == e)
+  record.prevFace1 = e->prevFace1;
+  record.nextFace1 = e;
+  record.prevFace2 = e;
+  record.nextFace2 = e->nextFace2;
+  WEEdge *half = object.addEdge(record);
+  // The neighbours at the far end now meet the new half, which takes e's
+  // place in the end's edge list.
+  for (WEEdge *&x : end->edges) {
+    if (x == e) {
+      x = half;
       continue;
+    }
     for (int side = 1; side <= 2; ++side)
       if (x->wing(side, end) == e)
         x->wing(side, end) = half;
@@ -141,7 +148,6 @@ static WEVertex *splitEdgeUnlisted(WingedEdgeObject &object, WEEdge *e, const Sb
   e->prevFace1 = half;
   e->nextFace2 = half;
   e->vertex2 = m;
-  std::replace(end->edges.begin(), end->edges.end(), e, half);
   m->edges.push_back(e);
   m->edges.push_back(half);
   return m;

@@ -147,6 +147,9 @@ public:
   // edge list lacks); a face it does not cut gets them listed.
   void cut(WingedEdgeObject &object, WEFace &face, int firstNew, PendingHalves &pending)
   {
+    if (pending.extra(face) == 3 && face.edges.size() == 3 && cutRefined(object, face))
+      return;
+    other_ = true;
     if (cutWalked(object, face, firstNew, pending.extra(face)))
       return;
     pending.list(face);
@@ -157,6 +160,25 @@ public:
   // With normals on, each cut triangle gets the normal computeFaceNormals
   // would give it from the positions at the time of the cut.
   void setNormals(bool on) { normals_ = on; }
+  // The halves made by the splits have edge indices in [firstHalf,
+  // firstDiagonal); split[i] tells whether the edge of index i was split.
+  void setSplits(int firstHalf, int firstDiagonal, const std::vector<char> &split)
+  {
+    firstHalf_ = firstHalf;
+    firstDiagonal_ = firstDiagonal;
+    split_ = &split;
+  }
+  // With normals on: gives each edge point (a vertex of index firstNew + k)
+  // its vertex normal as soon as the last of its faces is cut; faces[k] is
+  // the number of faces of its edge.
+  void setVertexNormals(int firstNew, std::vector<unsigned char> &faces)
+  {
+    firstNewVertex_ = firstNew;
+    facesLeft_ = &faces;
+  }
+  // True when some face was not cut as a plain refined triangle: then the
+  // vertex normals given during the cut are not all final.
+  bool metOtherFaces() const { return other_; }
   // The faces it did not cut (with normals on).
   const std::vector<WEFace *> &declined() const { return declined_; }
   // False when some cut face had a walk over a side that does not name it
@@ -226,6 +248,112 @@ private:
     return true;
   }
 
+  // The common case, without the general machinery: a triangle whose three
+  // edges were split, walked over six sides that all name it, corners
+  // alternating between old vertices and edge points. Gives the records
+  // cutWalked would give, in the same order; false (nothing changed) for
+  // any other face.
+  bool cutRefined(WingedEdgeObject &object, WEFace &face)
+  {
+    EdgeSide w[6];
+    bool fresh[6];
+    WEEdge *const first = face.edges[0];
+    WEEdge *e = first;
+    for (int i = 0; i < 6; ++i) {
+      const int side = e->face1 == &face ? 1 : 2;
+      if (e->face1 == e->face2 || (side == 2 && e->face2 != &face))
+        return false;
+      // Whether the corner is an edge point follows from the split: a half
+      // runs from its edge point (vertex1) to the old end, a split edge from
+      // its old start to its edge point (vertex2).
+      const int index = e->index;
+      if (index >= firstDiagonal_)
+        return false;
+      fresh[i] = index >= firstHalf_ ? side == 1 : side == 2 && (*split_)[size_t(index)];
+      w[i] = {e, side};
+      e = side == 1 ? e->nextFace1 : e->nextFace2;
+      if (!e || (e == first) != (i == 5))
+        return false;
+    }
+    const int j = fresh[0] ? 1 : 0; // an old corner
+    for (int i = 0; i < 6; ++i)
+      if (fresh[(j + i) % 6] != (i % 2 == 1))
+        return false;
+    // u[0..5] from the old corner j: corners c[i] old for even i, edge
+    // points for odd i. The pieces are the corner triangles (c5 c0 c1),
+    // (c1 c2 c3), (c3 c4 c5) on sides u0 u1, u2 u3, u4 u5 and the middle
+    // one (c1 c3 c5); diagonal k closes corner triangle k.
+    EdgeSide u[6];
+    WEVertex *c[6];
+    for (int i = 0; i < 6; ++i) {
+      u[i] = w[(j + i) % 6];
+      c[i] = u[i].corner();
+    }
+    const SbVec3f normal = face.normal;
+    WEFace *piece[4] = {&face, object.addFace(), object.addFace(), object.addFace()};
+    WEEdge *d[3];
+    WEEdge record;
+    record.objectId = object.objectId;
+    for (int k = 0; k < 3; ++k) {
+      // From c[2k+1] to c[2k-1], walked forwards (side 1) by corner
+      // triangle k and backwards by the middle one.
+      record.vertex1 = c[(2 * k + 5) % 6];
+      record.vertex2 = c[2 * k + 1];
+      record.face1 = piece[k];
+      record.face2 = piece[3];
+      record.nextFace1 = u[2 * k].edge;
+      record.prevFace1 = u[2 * k + 1].edge;
+      d[k] = object.addEdge(record);
+      record.vertex2->edges.push_back(d[k]);
+      record.vertex1->edges.push_back(d[k]);
+    }
+    for (int k = 0; k < 3; ++k) {
+      // The middle triangle's walk is d1, d2, d0.
+      d[k]->nextFace2 = d[(k + 1) % 3];
+      d[k]->prevFace2 = d[(k + 2) % 3];
+      link(u[2 * k], piece[k], u[2 * k + 1].edge, d[k]);
+      link(u[2 * k + 1], piece[k], d[k], u[2 * k].edge);
+    }
+    for (int k = 0; k < 4; ++k) {
+      WEFace *f = piece[k];
+      f->objectId = object.objectId;
+      f->edges.resize(3);
+      if (k < 3) {
+        f->edges[0] = u[2 * k].edge;
+        f->edges[1] = u[2 * k + 1].edge;
+        f->edges[2] = d[k];
+      } else {
+        f->edges[0] = d[1];
+        f->edges[1] = d[2];
+        f->edges[2] = d[0];
+      }
+      // The walk's corners of corner triangle k are c[2k], c[2k+1], c[2k-1].
+      f->normal = !normals_ ? normal
+                  : k < 3   ? triangleNormal(c[2 * k + 1]->position, c[(2 * k + 5) % 6]->position,
+                                             c[2 * k]->position)
+                            : triangleNormal(c[5]->position, c[1]->position, c[3]->position);
+    }
+    if (facesLeft_)
+      for (int i = 1; i < 6; i += 2)
+        if (--(*facesLeft_)[size_t(c[i]->index - firstNewVertex_)] == 0)
+          c[i]->normal = WingedEdgeObject::meanFaceNormal(*c[i]);
+    return true;
+  }
+
+  static void link(EdgeSide s, WEFace *f, WEEdge *next, WEEdge *prev)
+  {
+    WEEdge *e = s.edge;
+    if (s.side == 1) {
+      e->face1 = f;
+      e->nextFace1 = next;
+      e->prevFace1 = prev;
+    } else {
+      e->face2 = f;
+      e->nextFace2 = next;
+      e->prevFace2 = prev;
+    }
+  }
+
   int wrap(int i) const { return ((i % n_) + n_) % n_; }
   WEVertex *corner(int i) const { return walk_[size_t(wrap(i))].corner(); }
   bool isNew(int i, int firstNew) const { return corner(i)->index >= firstNew; }
@@ -265,6 +393,11 @@ private:
   int numDiagonals_ = 0;
   bool normals_ = false;
   bool owned_ = true;
+  bool other_ = false;
+  int firstHalf_ = 0, firstDiagonal_ = 0;
+  const std::vector<char> *split_ = nullptr;
+  int firstNewVertex_ = 0;
+  std::vector<unsigned char> *facesLeft_ = nullptr;
   std::vector<WEFace *> declined_;
 };
 
@@ -289,10 +422,16 @@ void selectFacesAdaptive(WingedEdgeObject &object, double thresholdDegrees)
 
 namespace {
 
+// What a step left final of the normals computeFaceNormals and
+// computeVertexNormals would give.
+enum class Normals { None, Faces, All };
+
 // The step; with faceNormals (uniform steps only) it also leaves every face
-// the normal computeFaceNormals would give it and returns true, unless the
-// mesh is too broken for that (then the normals are the caller's).
-bool triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool reposition, bool adaptive,
+// the normal computeFaceNormals would give it and, where every face was a
+// plain refined triangle, every vertex the normal computeVertexNormals would
+// give it, unless the mesh is too broken for that (then the normals are the
+// caller's).
+Normals triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool reposition, bool adaptive,
                   bool faceNormals)
 {
   // Nothing in the step sets these vertex bits, and new vertices start
@@ -337,8 +476,17 @@ bool triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool repositi
   // Edge bits are cleared as the edges are met: the halves take them over
   // from their edges, the diagonals start without them.
   const int transientEdgeBits = EDGE_BORDER | WEEdge::SHARP | EDGE_UNSPLIT;
+  faceNormals = faceNormals && !adaptive;
+  // The number of faces of each split edge, in split order: the cut gives
+  // an edge point its vertex normal once its last face is cut.
+  std::vector<unsigned char> facesLeft;
+  if (faceNormals)
+    facesLeft.reserve(edges.size());
+  const int firstHalf = object.numEdges;
   for (WEEdge *e : edges) {
     if (split[size_t(e->index)]) {
+      if (faceNormals)
+        facesLeft.push_back(static_cast<unsigned char>((e->face1 ? 1 : 0) + (e->face2 ? 1 : 0)));
       WEVertex *m = splitEdge(object, e, edgePoint[size_t(e->index)], pending);
       m->edges[1]->flags &= ~transientEdgeBits;
     }
@@ -347,12 +495,14 @@ bool triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool repositi
   // The cut reads positions only to choose the diagonal of a triangle with
   // two split edges, which a uniform step does not make: there the old
   // vertices may move first, so that the cut gives the final normals.
-  faceNormals = faceNormals && !adaptive;
   if (moving && faceNormals)
     for (size_t k = 0; k < vertices.size(); ++k)
       vertices[k]->position = moved[k];
   TriangleCutter cutter;
   cutter.setNormals(faceNormals);
+  cutter.setSplits(firstHalf, object.numEdges, split);
+  if (faceNormals)
+    cutter.setVertexNormals(firstNew, facesLeft);
   for (WEFace *f : faces)
     cutter.cut(object, *f, firstNew, pending);
 
@@ -360,11 +510,17 @@ bool triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool repositi
     for (size_t k = 0; k < vertices.size(); ++k)
       vertices[k]->position = moved[k];
   if (!faceNormals || !cutter.walksOwned())
-    return false;
+    return Normals::None;
   for (WEFace *f : cutter.declined())
     walkNormal(*f);
   // New records carry the object id from their creation.
-  return true;
+  if (cutter.metOtherFaces())
+    return Normals::Faces;
+  // The edge points have theirs from the cut; the old vertices' edges are
+  // final now.
+  for (WEVertex *v : vertices)
+    v->normal = WingedEdgeObject::meanFaceNormal(*v);
+  return Normals::All;
 }
 
 } // namespace
@@ -382,9 +538,9 @@ void triangleSubdivide(WingedEdgeObject &object, TriangleScheme scheme, int step
     return;
   object.triangulateFaces();
   object.renumber();
-  bool normalsDone = false;
+  Normals normalsDone = Normals::None;
   for (int i = 0; i < steps; ++i) {
-    normalsDone = false;
+    normalsDone = Normals::None;
     if (adaptive && 4.0 * double(object.faces.size()) > maxFaces) {
       std::printf("Refinement refused: %d step(s) would make more than %.0f faces\n", steps - i,
                   maxFaces);
@@ -397,9 +553,10 @@ void triangleSubdivide(WingedEdgeObject &object, TriangleScheme scheme, int step
   }
   // Already triangles: only the normals are renewed (the face normals by
   // the last uniform step).
-  if (!normalsDone)
+  if (normalsDone == Normals::None)
     object.computeFaceNormals();
-  object.computeVertexNormals();
+  if (normalsDone != Normals::All)
+    object.computeVertexNormals();
 }
 
 } // namespace lmesh

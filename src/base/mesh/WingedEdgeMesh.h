@@ -157,13 +157,6 @@ struct WEFace {
   SbVec3f computeCentroid() const;
 };
 
-// One corner of a triangle handed to WingedEdgeObject::addTriangle.
-struct WECorner {
-  SbVec3f position;
-  SbVec3f normal;
-  int index; // coordinate index
-};
-
 class WingedEdgeObject {
 public:
   int numVertices = 0; // upper bound of vertex indices (size tables by it)
@@ -209,14 +202,6 @@ public:
   // go stale. Does nothing when nothing was removed.
   void compact();
 
-  // Building from strips, one triangle: corners c[0..2]. With `last` (the
-  // previous face of the strip), corners shared and shared + 1 are the ends
-  // of last->edges[shared] and that edge becomes the new face's edge in
-  // slot `shared`. The other corners take the vertex vertexOf[coordinate
-  // index] (sized by the coordinate count), made on first use; each such
-  // corner adds its input normal to the vertex. Returns the new face.
-  WEFace *addTriangle(const WECorner c[3], int shared, WEFace *last,
-                      std::vector<WEVertex *> &vertexOf);
   // Joins vertices that have the same `index`: the first in list order
   // survives, collects the others' edges and the sum of their normals.
   // Afterwards index := list position and normals are normalized.
@@ -295,8 +280,6 @@ private:
     std::vector<WEFace *> block;
   };
 
-  // The end of building from strips (after addTriangle).
-  void finishStrips();
   void linkTwins();
   void orientFrom(WEFace *seed, bool flip, Orientation &flood);
   void closeHole(WEEdge *e, WEVertex *v);
