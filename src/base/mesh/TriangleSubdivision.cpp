@@ -496,9 +496,11 @@ Normals triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool repos
   std::vector<char> moves(size_t(largestVertex + 1), adaptive ? 0 : 1);
   std::vector<char> split(edgeTable, 0);
   std::vector<SbVec3f> edgePoint(split.size());
+  size_t splits = 0;
   for (const WEEdge *e : edges) {
     if (!refined(e->face1) && !refined(e->face2))
       continue;
+    ++splits;
     split[size_t(e->index)] = 1;
     moves[size_t(e->vertex1->index)] = moves[size_t(e->vertex2->index)] = 1;
     edgePoint[size_t(e->index)] = !reposition                      ? midpoint(e)
@@ -514,6 +516,11 @@ Normals triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool repos
       moved.push_back(moves[size_t(v->index)] ? loopVertex(*v) : v->position);
   }
 
+  // A uniform step makes a vertex and a half per split edge, and three
+  // diagonals and three faces per triangle: room for them at once.
+  if (!adaptive)
+    object.reserve(vertices.size() + splits, edges.size() + splits + 3 * faces.size(),
+                   4 * faces.size());
   PendingHalves pending(faceTable, edges.size());
   // Edge bits are cleared as the edges are met: the halves take them over
   // from their edges, the diagonals start without them.
