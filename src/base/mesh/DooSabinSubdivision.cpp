@@ -3,6 +3,7 @@
 #include <Lumivar/mesh/WingedEdgeMesh.h>
 
 #include "MeshEditing.h"
+#include "MeshMath.h"
 
 #include <algorithm>
 #include <array>
@@ -17,23 +18,23 @@ SbVec3f midpoint(const WEEdge *e)
   return (e->vertex1->position + e->vertex2->position) * 0.5f;
 }
 
-// The edges made so far between the new vertices, found from their lower
-// vertex index: a chain of entries per vertex in flat arrays (a new vertex
-// has about four edges), instead of a hash map node per edge.
+// The edges made so far between the new vertices (as numbers), found from
+// their lower vertex index: a chain of entries per vertex in flat arrays (a
+// new vertex has about four edges), instead of a hash map node per edge.
 class EdgeTable {
 public:
   explicit EdgeTable(size_t vertices, size_t edges) : head_(vertices, -1) { entries_.reserve(edges); }
 
-  // The edge between a and b; null when there is none yet.
-  WEEdge *find(int a, int b) const
+  // The edge between a and b; -1 when there is none yet.
+  int find(int a, int b) const
   {
     const int lo = std::min(a, b), hi = std::max(a, b);
     for (int k = head_[size_t(lo)]; k >= 0; k = entries_[size_t(k)].next)
       if (entries_[size_t(k)].other == hi)
         return entries_[size_t(k)].edge;
-    return nullptr;
+    return -1;
   }
-  void insert(int a, int b, WEEdge *e)
+  void insert(int a, int b, int e)
   {
     const int lo = std::min(a, b), hi = std::max(a, b);
     entries_.push_back({hi, head_[size_t(lo)], e});
@@ -44,7 +45,7 @@ private:
   struct Entry {
     int other;
     int next;
-    WEEdge *edge;
+    int edge;
   };
   std::vector<int> head_;
   std::vector<Entry> entries_;
@@ -69,6 +70,7 @@ void rebuildFromPolygons(WingedEdgeObject &object, const std::vector<SbVec3f> &p
   }
   // Vertex k got index k: the corners are the vertex indices.
   EdgeTable between(points.size(), corners.size());
+  std::vector<WEEdge *> edgeOf; // by table number
   std::vector<EdgeSide> sides;
   for (size_t p = 0; p + 1 < starts.size(); ++p) {
     const size_t begin = starts[p], n = starts[p + 1] - begin;
@@ -77,7 +79,8 @@ void rebuildFromPolygons(WingedEdgeObject &object, const std::vector<SbVec3f> &p
       const int fromIndex = corners[begin + (i + n - 1) % n], toIndex = corners[begin + i];
       WEVertex *from = vertex[size_t(fromIndex)];
       WEVertex *to = vertex[size_t(toIndex)];
-      WEEdge *e = between.find(fromIndex, toIndex);
+      const int found = between.find(fromIndex, toIndex);
+      WEEdge *e = found >= 0 ? edgeOf[size_t(found)] : nullptr;
       // A side already taken would make a third face on the edge (or two
       // faces running it the same way): such a side gets an edge of its own.
       if (e && (along(e, to).side == 1 || e->face2)) {
@@ -86,7 +89,8 @@ void rebuildFromPolygons(WingedEdgeObject &object, const std::vector<SbVec3f> &p
       }
       if (!e) {
         e = addEdgeBetween(object, from, to);
-        between.insert(fromIndex, toIndex, e);
+        between.insert(fromIndex, toIndex, int(edgeOf.size()));
+        edgeOf.push_back(e);
       }
       sides.push_back(along(e, to));
     }
@@ -96,9 +100,173 @@ void rebuildFromPolygons(WingedEdgeObject &object, const std::vector<SbVec3f> &p
   object.setObjectId();
 }
 
+// Makes a, b, c the closed walk of f (wings set, edges listed in order)
+// and gives f the normal of its last three walk corners.
+inline void setTriangle(WEFace *f, EdgeSide a, EdgeSide b, EdgeSide c)
+{
+  auto link = [f](EdgeSide s, WEEdge *next, WEEdge *prev) {
+    WEEdge *e = s.edge;
+    if (s.side == 1) {
+      e->face1 = f;
+      e->nextFace1 = next;
+      e->prevFace1 = prev;
+    } else {
+      e->face2 = f;
+      e->nextFace2 = next;
+      e->prevFace2 = prev;
+    }
+  };
+  link(a, b.edge, c.edge);
+  link(b, c.edge, a.edge);
+  link(c, a.edge, b.edge);
+  f->edges.resize(3);
+  f->edges[0] = a.edge;
+  f->edges[1] = b.edge;
+  f->edges[2] = c.edge;
+  f->normal = triangleNormal(b.corner()->position, c.corner()->position, a.corner()->position);
+}
+
+// What rebuildFromPolygons and then finishRefinement make of the polygons,
+// made at once: the polygons' edges in the order rebuildFromPolygons makes
+// them, then per polygon its fan (diagonals from its last corner, the
+// first triangle taking the polygon's face record, the others following
+// all polygons), with the triangles' normals. Only where that is plain:
+// every edge has two faces (no hole to close), and every polygon has
+// distinct corners and at most kMaxFan of them. Returns false, having
+// changed nothing, otherwise.
+bool buildTriangulated(WingedEdgeObject &object, const std::vector<SbVec3f> &points,
+                       const std::vector<int> &corners, const std::vector<size_t> &starts)
+{
+  const size_t kMaxFan = 32;
+  const size_t polygons = starts.size() - 1;
+  if (polygons == 0)
+    return false;
+  // The sides' edges as numbers, with the rule of rebuildFromPolygons: a
+  // side already taken gets an edge of its own.
+  std::vector<int> sideEdge(corners.size());
+  std::vector<std::uint8_t> sideTwo(corners.size());
+  std::vector<int> edgeTo, edgeFrom;
+  std::vector<std::uint8_t> hasFace2;
+  edgeTo.reserve(corners.size() / 2 + 1);
+  edgeFrom.reserve(corners.size() / 2 + 1);
+  hasFace2.reserve(corners.size() / 2 + 1);
+  std::vector<int> mark(points.size(), -1);
+  EdgeTable between(points.size(), corners.size());
+  for (size_t p = 0; p < polygons; ++p) {
+    const size_t begin = starts[p], n = starts[p + 1] - begin;
+    if (n < 3 || (n > 3 && n > kMaxFan))
+      return false;
+    for (size_t i = 0; i < n; ++i) {
+      const int to = corners[begin + i];
+      if (mark[size_t(to)] == int(p))
+        return false; // a corner met twice
+      mark[size_t(to)] = int(p);
+    }
+    for (size_t i = 0; i < n; ++i) {
+      const int from = corners[begin + (i + n - 1) % n], to = corners[begin + i];
+      int e = between.find(from, to);
+      if (e >= 0 && (edgeTo[size_t(e)] == to || hasFace2[size_t(e)]))
+        e = -2; // an edge of its own
+      if (e < 0) {
+        const int made = int(edgeTo.size());
+        if (e == -1)
+          between.insert(from, to, made);
+        edgeTo.push_back(to);
+        edgeFrom.push_back(from);
+        hasFace2.push_back(0);
+        sideEdge[begin + i] = made;
+        sideTwo[begin + i] = 0;
+      } else {
+        sideEdge[begin + i] = e;
+        sideTwo[begin + i] = 1;
+      }
+    }
+    // Faces are set on the edges when the polygon is complete.
+    for (size_t i = 0; i < n; ++i)
+      if (sideTwo[begin + i])
+        hasFace2[size_t(sideEdge[begin + i])] = 1;
+  }
+  for (std::uint8_t two : hasFace2)
+    if (!two)
+      return false; // a border: its holes would be closed on the polygons
+
+  const int objectId = object.objectId;
+  object.vertices.clear();
+  object.edges.clear();
+  object.faces.clear();
+  object.numVertices = object.numEdges = object.numFaces = 0;
+  std::vector<WEVertex *> vertex;
+  vertex.reserve(points.size());
+  WEVertex vertexRecord;
+  vertexRecord.objectId = objectId;
+  for (const SbVec3f &p : points) {
+    vertexRecord.position = p;
+    vertex.push_back(object.addVertex(vertexRecord));
+  }
+  std::vector<WEEdge *> edgeOf;
+  edgeOf.reserve(edgeTo.size());
+  WEEdge edgeRecord;
+  edgeRecord.objectId = objectId;
+  for (size_t k = 0; k < edgeTo.size(); ++k) {
+    WEVertex *from = vertex[size_t(edgeFrom[k])], *to = vertex[size_t(edgeTo[k])];
+    WEEdge *e = object.addEdge(edgeRecord);
+    e->vertex1 = to;
+    e->vertex2 = from;
+    from->edges.push_back(e);
+    to->edges.push_back(e);
+    edgeOf.push_back(e);
+  }
+
+  // The fans, polygon by polygon. The faces past the polygons wait in a
+  // store of their own and follow them.
+  RecordStore<WEFace> later;
+  int nextLater = int(polygons);
+  WEFace faceRecord;
+  faceRecord.objectId = objectId;
+  EdgeSide walk[kMaxFan], diagonal[kMaxFan];
+  for (size_t p = 0; p < polygons; ++p) {
+    const size_t begin = starts[p], n = starts[p + 1] - begin;
+    for (size_t i = 0; i < n; ++i)
+      walk[i] = {edgeOf[size_t(sideEdge[begin + i])], sideTwo[begin + i] ? 2 : 1};
+    WEFace *face = object.addFace(faceRecord);
+    if (n == 3) {
+      setTriangle(face, walk[0], walk[1], walk[2]);
+      continue;
+    }
+    // Diagonal j runs from the last corner to corner j: face1 is the
+    // triangle before it, face2 the one after it.
+    WEVertex *fan = vertex[size_t(corners[begin + n - 1])];
+    for (size_t j = 1; j + 2 < n; ++j) {
+      WEEdge *d = object.addEdge(edgeRecord);
+      d->vertex1 = fan;
+      d->vertex2 = walk[j].corner();
+      fan->edges.push_back(d);
+      d->vertex2->edges.push_back(d);
+      diagonal[j] = {d, 1};
+    }
+    auto after = [](EdgeSide d) { return EdgeSide{d.edge, 2}; };
+    auto laterFace = [&]() {
+      WEFace *f = &later.emplace_back();
+      f->objectId = objectId;
+      f->index = nextLater++;
+      return f;
+    };
+    setTriangle(face, walk[0], walk[1], diagonal[1]);
+    for (size_t j = 1; j + 3 < n; ++j)
+      setTriangle(laterFace(), after(diagonal[j]), walk[j + 1], diagonal[j + 1]);
+    setTriangle(laterFace(), after(diagonal[n - 3]), walk[n - 2], walk[n - 1]);
+  }
+  object.faces.splice(object.faces.end(), later);
+  object.numFaces = nextLater;
+  return true;
+}
+
 } // namespace
 
-void dooSabinStep(WingedEdgeObject &object)
+// The polygons of one step: the new points, and the polygons' corners
+// (indices into points) one after another, polygon p from starts[p].
+void dooSabinPolygons(const WingedEdgeObject &object, std::vector<SbVec3f> &points,
+                      std::vector<int> &corners, std::vector<size_t> &starts)
 {
   const std::vector<SbVec3f> centroids = object.computeFaceCentroids();
   // The new vertex of each edge end in each of its faces: [side - 1][end],
@@ -110,11 +278,11 @@ void dooSabinStep(WingedEdgeObject &object)
   };
   // A new vertex per face side; a corner per face side, four per edge and
   // two per edge end.
-  std::vector<SbVec3f> points;
+  points.clear();
   points.reserve(2 * object.edges.size());
-  std::vector<int> corners;
+  corners.clear();
   corners.reserve(10 * object.edges.size());
-  std::vector<size_t> starts{0};
+  starts.assign(1, 0);
   starts.reserve(object.faces.size() + object.edges.size() + object.vertices.size() + 1);
   auto close = [&]() { starts.push_back(corners.size()); };
 
@@ -182,7 +350,14 @@ void dooSabinStep(WingedEdgeObject &object)
         corners.resize(begin); // the fan does not close around the vertex
     }
   }
+}
 
+void dooSabinStep(WingedEdgeObject &object)
+{
+  std::vector<SbVec3f> points;
+  std::vector<int> corners;
+  std::vector<size_t> starts;
+  dooSabinPolygons(object, points, corners, starts);
   rebuildFromPolygons(object, points, corners, starts);
 }
 
@@ -190,8 +365,19 @@ void dooSabinSubdivide(WingedEdgeObject &object, int steps)
 {
   if (steps == 0)
     return;
-  for (int i = 0; i < steps; ++i)
+  for (int i = 0; i + 1 < steps; ++i)
     dooSabinStep(object);
+  if (steps > 0) {
+    std::vector<SbVec3f> points;
+    std::vector<int> corners;
+    std::vector<size_t> starts;
+    dooSabinPolygons(object, points, corners, starts);
+    if (buildTriangulated(object, points, corners, starts)) {
+      object.computeVertexNormals();
+      return;
+    }
+    rebuildFromPolygons(object, points, corners, starts);
+  }
   finishRefinement(object);
 }
 

@@ -147,7 +147,10 @@ public:
   // edge list lacks); a face it does not cut gets them listed.
   void cut(WingedEdgeObject &object, WEFace &face, int firstNew, PendingHalves &pending)
   {
-    if (pending.extra(face) == 3 && face.edges.size() == 3 && cutRefined(object, face))
+    // A walk of six sides that cutRefined takes passes three halves that
+    // name the face, so the general walk's bound (edges plus pending
+    // halves) would reach it too: no need to ask `pending`.
+    if (face.edges.size() == 3 && cutRefined(object, face))
       return;
     other_ = true;
     if (cutWalked(object, face, firstNew, pending.extra(face)))
@@ -440,19 +443,22 @@ Normals triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool repos
   const int firstNew = object.numVertices;
   std::vector<WEVertex *> vertices;
   vertices.reserve(object.vertices.size());
+  int largestVertex = object.numVertices - 1;
   for (WEVertex &v : object.vertices) {
     v.flags &= ~transientVertexBits;
     vertices.push_back(&v);
+    largestVertex = std::max(largestVertex, v.index);
   }
-  const std::vector<WEEdge *> edges = snapshot<WEEdge>(object.edges);
-  const std::vector<WEFace *> faces = snapshot<WEFace>(object.faces);
+  size_t edgeTable = 0, faceTable = 0;
+  const std::vector<WEEdge *> edges = snapshot<WEEdge>(object.edges, object.numEdges, edgeTable);
+  const std::vector<WEFace *> faces = snapshot<WEFace>(object.faces, object.numFaces, faceTable);
   auto refined = [&](const WEFace *f) {
     return f && (!adaptive || (f->flags & WEFace::SELECTED));
   };
 
   // Edges of refined faces are split; their ends are the vertices that move.
-  std::vector<char> moves(tableSize(object.vertices, object.numVertices), adaptive ? 0 : 1);
-  std::vector<char> split(tableSize(object.edges, object.numEdges), 0);
+  std::vector<char> moves(size_t(largestVertex + 1), adaptive ? 0 : 1);
+  std::vector<char> split(edgeTable, 0);
   std::vector<SbVec3f> edgePoint(split.size());
   for (const WEEdge *e : edges) {
     if (!refined(e->face1) && !refined(e->face2))
@@ -472,7 +478,7 @@ Normals triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool repos
       moved.push_back(moves[size_t(v->index)] ? loopVertex(*v) : v->position);
   }
 
-  PendingHalves pending(tableSize(object.faces, object.numFaces), edges.size());
+  PendingHalves pending(faceTable, edges.size());
   // Edge bits are cleared as the edges are met: the halves take them over
   // from their edges, the diagonals start without them.
   const int transientEdgeBits = EDGE_BORDER | WEEdge::SHARP | EDGE_UNSPLIT;
@@ -523,6 +529,29 @@ Normals triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool repos
   return Normals::All;
 }
 
+// triangulateFaces and renumber; on a mesh of triangles (the usual input)
+// the same in one pass per list.
+void prepareTriangles(WingedEdgeObject &object)
+{
+  for (const WEFace &f : object.faces)
+    if (f.edges.size() > 3) {
+      object.triangulateFaces();
+      object.renumber();
+      return;
+    }
+  auto prepare = [&](auto &list, int &count) {
+    int i = 0;
+    for (auto &record : list) {
+      record.objectId = object.objectId;
+      record.index = i++;
+    }
+    count = i;
+  };
+  prepare(object.vertices, object.numVertices);
+  prepare(object.edges, object.numEdges);
+  prepare(object.faces, object.numFaces);
+}
+
 } // namespace
 
 void triangleSubdivisionStep(WingedEdgeObject &object, TriangleScheme scheme, bool reposition,
@@ -536,8 +565,7 @@ void triangleSubdivide(WingedEdgeObject &object, TriangleScheme scheme, int step
 {
   if (steps == 0)
     return;
-  object.triangulateFaces();
-  object.renumber();
+  prepareTriangles(object);
   Normals normalsDone = Normals::None;
   for (int i = 0; i < steps; ++i) {
     normalsDone = Normals::None;
