@@ -151,6 +151,61 @@ TEST(RecordStore, CompactionPacksInOrderWhereItWasPlanned)
   EXPECT_EQ(gone.slotCount(), 0u);
 }
 
+// Reserved room is used by later appends without allocating, keeps the
+// order, survives compaction and moves, and goes with splice and clear.
+TEST(RecordStore, ReservedRoomTakesLaterAppends)
+{
+  struct Case {
+    int filled, eraseEvery, reserved;
+  };
+  for (const Case &c : {Case{0, 0, 5}, Case{0, 0, 5000}, Case{3, 0, 4}, Case{100, 3, 90},
+                        Case{700, 2, 2000}, Case{10, 1, 10}}) {
+    SCOPED_TRACE(testing::Message() << c.filled << " " << c.eraseEvery << " " << c.reserved);
+    Store store;
+    const std::vector<Record *> made = fill(store, 0, c.filled);
+    std::vector<int> expected;
+    for (int i = 0; i < c.filled; ++i) {
+      if (c.eraseEvery && i % c.eraseEvery == 0)
+        store.erase(made[size_t(i)]);
+      else
+        expected.push_back(i);
+    }
+    store.reserve(size_t(c.reserved));
+    EXPECT_EQ(ids(store), expected);
+    const size_t capacity = store.capacity();
+    EXPECT_GE(capacity, size_t(c.reserved));
+    const int more = std::max(0, c.reserved - int(store.size()));
+    fill(store, 1000, more);
+    EXPECT_EQ(store.capacity(), capacity); // nothing allocated
+    for (int i = 0; i < more; ++i)
+      expected.push_back(1000 + i);
+    EXPECT_EQ(ids(store), expected);
+    EXPECT_EQ(store.slotCount(), size_t(c.filled + more));
+
+    // Room reserved beyond the records stays through compaction and a move.
+    store.reserve(store.size() + 500);
+    store.compact();
+    EXPECT_GE(store.capacity(), expected.size() + 500);
+    Store moved(std::move(store));
+    EXPECT_EQ(ids(moved), expected);
+    const size_t movedCapacity = moved.capacity();
+    fill(moved, 5000, 500);
+    EXPECT_EQ(moved.capacity(), movedCapacity);
+    EXPECT_EQ(moved.back().id, 5499);
+
+    // Splicing a store with reserved room takes its records only.
+    Store other;
+    other.reserve(3000);
+    fill(other, 9000, 2);
+    moved.splice(moved.end(), other);
+    EXPECT_EQ(moved.back().id, 9001);
+    EXPECT_EQ(other.capacity(), 0u);
+    moved.clear();
+    EXPECT_EQ(moved.capacity(), 0u);
+    EXPECT_EQ(moved.begin(), moved.end());
+  }
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 TEST(RecordStore, RemovedRecordsArePoisoned)
 {
@@ -160,6 +215,12 @@ TEST(RecordStore, RemovedRecordsArePoisoned)
   EXPECT_TRUE(__asan_address_is_poisoned(made[1]));
   EXPECT_FALSE(__asan_address_is_poisoned(made[0]));
   EXPECT_FALSE(__asan_address_is_poisoned(made[2]));
+  // Room not yet used, reserved or not, is poisoned too.
+  store.reserve(5000);
+  EXPECT_TRUE(__asan_address_is_poisoned(made[2] + 1));
+  Record &next = store.emplace_back();
+  EXPECT_FALSE(__asan_address_is_poisoned(&next));
+  EXPECT_TRUE(__asan_address_is_poisoned(&next + 1));
 }
 #endif
 

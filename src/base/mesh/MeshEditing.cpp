@@ -64,12 +64,16 @@ void faceWalk(const WEFace &f, std::vector<EdgeSide> &walk, size_t sides)
   walk.clear();
 }
 
-void PendingHalves::add(WEEdge *half, WEFace *face1, WEFace *face2)
+void PendingHalves::count() const
 {
-  splits_.push_back({half, face1 ? face1->index : -1, face2 ? face2->index : -1});
-  for (WEFace *f : {face1, face2})
-    if (f)
-      ++extra_[size_t(f->index)];
+  if (counted_)
+    return;
+  counted_ = true;
+  extra_.assign(table_, 0);
+  for (const Split &s : splits_)
+    for (const WEFace *f : {s.face1, s.face2})
+      if (f)
+        ++extra_[size_t(f->index)];
 }
 
 void PendingHalves::list(WEFace &f)
@@ -84,9 +88,9 @@ void PendingHalves::list(WEFace &f)
     byFace_.resize(start_.back());
     std::vector<size_t> next(start_.begin(), start_.end() - 1);
     for (const Split &s : splits_)
-      for (int face : {s.face1, s.face2})
-        if (face >= 0)
-          byFace_[next[size_t(face)]++] = s.half;
+      for (const WEFace *face : {s.face1, s.face2})
+        if (face)
+          byFace_[next[size_t(face->index)]++] = s.half;
   }
   const size_t k = size_t(f.index);
   for (size_t i = start_[k]; i < start_[k + 1]; ++i)
@@ -141,9 +145,14 @@ static WEVertex *splitEdgeUnlisted(WingedEdgeObject &object, WEEdge *e, const Sb
       x = half;
       continue;
     }
-    for (int side = 1; side <= 2; ++side)
-      if (x->wing(side, end) == e)
-        x->wing(side, end) = half;
+    // x->wing(1, end) and x->wing(2, end), written out: this runs for
+    // every edge around the end of every split.
+    WEEdge *&wing1 = end == x->vertex1 ? x->nextFace1 : x->prevFace1;
+    if (wing1 == e)
+      wing1 = half;
+    WEEdge *&wing2 = end == x->vertex2 ? x->nextFace2 : x->prevFace2;
+    if (wing2 == e)
+      wing2 = half;
   }
   e->prevFace1 = half;
   e->nextFace2 = half;

@@ -54,26 +54,35 @@ WEVertex *splitEdge(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p,
 // in split order. A face that a step rebuilds with setWalk never needs
 // them; a face it leaves as it is gets them with list(), as splitEdge would
 // have given them. Sized by the face index table of the faces before the
-// step.
+// step. The faces are only looked at (by index) on the first call of
+// extra() or list(), so a step that never asks pays for no face reads; the
+// faces must keep their indices until then.
 class PendingHalves {
 public:
   // At most `splits` splits follow.
-  PendingHalves(size_t faceTable, size_t splits) : extra_(faceTable, 0) { splits_.reserve(splits); }
-  void add(WEEdge *half, WEFace *face1, WEFace *face2);
+  PendingHalves(size_t faceTable, size_t splits) : table_(faceTable) { splits_.reserve(splits); }
+  void add(WEEdge *half, WEFace *face1, WEFace *face2) { splits_.push_back({half, face1, face2}); }
   // The number of halves kept for f (a face from before the step): its walk
   // has that many sides more than its edge list.
-  size_t extra(const WEFace &f) const { return extra_[size_t(f.index)]; }
+  size_t extra(const WEFace &f) const
+  {
+    count();
+    return extra_[size_t(f.index)];
+  }
   // Appends f's halves to its edge list.
   void list(WEFace &f);
 
 private:
   struct Split {
     WEEdge *half;
-    int face1, face2; // face indices, -1 for none
+    WEFace *face1, *face2; // null for none
   };
-  std::vector<unsigned> extra_;
+  void count() const;
+  size_t table_;
   std::vector<Split> splits_;
-  std::vector<size_t> start_; // per face index: its first entry of byFace_
+  mutable bool counted_ = false;
+  mutable std::vector<unsigned> extra_; // per face index, once counted
+  std::vector<size_t> start_;           // per face index: its first entry of byFace_
   std::vector<WEEdge *> byFace_;
 };
 
@@ -105,6 +114,23 @@ size_t tableSize(const List &list, int count)
   for (const auto &record : list)
     largest = record.index > largest ? record.index : largest;
   return size_t(largest + 1);
+}
+
+// Pointers to the records of a list, in list order (a snapshot that stays
+// valid while records are appended), and in the same pass tableSize(list,
+// count) into `table`.
+template <class T, class List>
+std::vector<T *> snapshot(List &list, int count, size_t &table)
+{
+  std::vector<T *> records;
+  records.reserve(list.size());
+  int largest = count - 1;
+  for (T &record : list) {
+    records.push_back(&record);
+    largest = record.index > largest ? record.index : largest;
+  }
+  table = size_t(largest + 1);
+  return records;
 }
 
 // Pointers to the records of a list, in list order: a snapshot that stays

@@ -18,6 +18,7 @@
 // Sanitized builds poison dead and unused slots, so that reading a removed
 // record is reported like a use after free.
 
+#include <algorithm>
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
@@ -195,6 +196,9 @@ public:
   const_iterator cend() const { return end(); }
 
   size_type size() const { return live_; }
+  // Records that fit without allocating: size() plus the room left in the
+  // last block and in reserved blocks.
+  size_type capacity() const { return live_ + room(); }
   bool empty() const { return live_ == 0; }
 
   T &front() { return *begin(); }
@@ -207,8 +211,8 @@ public:
   template <class... Args>
   T &emplace_back(Args &&...args)
   {
-    if (!last_ || last_->used == last_->capacity)
-      addBlock();
+    if (__builtin_expect(!last_ || last_->used == last_->capacity, 0))
+      nextBlock();
     T *slot = last_->records + last_->used;
     LMESH_UNPOISON(slot, sizeof(T));
     new (slot) T(std::forward<Args>(args)...);
@@ -216,6 +220,34 @@ public:
     ++last_->used;
     ++live_;
     return *slot;
+  }
+
+  // Makes room for n records in all (the live ones counted): appending
+  // until size() reaches n allocates nothing. The room is taken at once, in
+  // full-size blocks where the count is large, and kept until it is filled
+  // or the store is cleared (compact() keeps it too).
+  void reserve(size_type n)
+  {
+    if (n <= live_)
+      return;
+    size_type room = this->room();
+    const size_type needed = n - live_;
+    static const std::uint32_t largest = maxCapacity();
+    Block **end = &spare_;
+    while (*end)
+      end = &(*end)->next;
+    while (room < needed) {
+      const size_type missing = needed - room;
+      std::uint32_t capacity = largest;
+      if (missing < largest) {
+        // Small stores: one block just large enough (at least the usual first).
+        capacity = std::max<std::uint32_t>(std::uint32_t(missing), std::min<std::uint32_t>(8, largest));
+      }
+      Block *b = makeBlock(capacity);
+      *end = b;
+      end = &b->next;
+      room += capacity;
+    }
   }
 
   // Constant time. The record must be a live record of this store.
@@ -257,7 +289,10 @@ public:
   {
     assert(pos == end());
     (void)pos;
-    if (&other == this || !other.first_)
+    if (&other == this)
+      return;
+    other.releaseSpare();
+    if (!other.first_)
       return;
     std::uint32_t index = last_ ? last_->index + 1 : 0;
     for (Block *b = other.first_; b; b = b->next) {
@@ -275,21 +310,11 @@ public:
   }
   void splice(const_iterator pos, RecordStore &&other) { splice(pos, other); }
 
-  // Destroys the records and frees the blocks.
+  // Destroys the records and frees the blocks, reserved ones too.
   void clear()
   {
-    Block *b = first_;
-    while (b) {
-      Block *next = b->next;
-      if (!std::is_trivially_destructible<T>::value)
-        for (std::uint32_t i = 0; i < b->used; ++i)
-          if (b->alive[i])
-            b->records[i].~T();
-      releaseBlock(b);
-      b = next;
-    }
-    first_ = last_ = nullptr;
-    live_ = 0;
+    clearChain();
+    releaseSpare();
   }
 
   // ---- Slot numbering, for tables over the records (copying, compacting).
@@ -367,7 +392,7 @@ public:
     if (!hasDead())
       return;
     if (!live_) {
-      clear();
+      clearChain();
       return;
     }
     Block *to = first_;
@@ -413,12 +438,32 @@ public:
   }
 
 private:
-  void addBlock()
+  // The last block is full (or there is none): appends go on in a reserved
+  // block, or in a new one twice the size of the last, up to a full block.
+  __attribute__((noinline)) void nextBlock()
+  {
+    Block *b = spare_;
+    if (b) {
+      spare_ = b->next;
+      b->next = nullptr;
+    } else {
+      static const std::uint32_t largest = maxCapacity();
+      std::uint32_t capacity = last_ ? std::min(largest, 2 * last_->capacity) : 8;
+      if (capacity < 8)
+        capacity = std::min<std::uint32_t>(8, largest);
+      b = makeBlock(capacity);
+    }
+    b->index = last_ ? last_->index + 1 : 0;
+    if (last_)
+      last_->next = b;
+    else
+      first_ = b;
+    last_ = b;
+  }
+
+  Block *makeBlock(std::uint32_t capacity)
   {
     static const std::uint32_t largest = maxCapacity();
-    std::uint32_t capacity = last_ ? std::min(largest, 2 * last_->capacity) : 8;
-    if (capacity < 8)
-      capacity = std::min<std::uint32_t>(8, largest);
     const std::size_t bytes = Block::bytesFor(capacity);
     void *memory = capacity == largest ? takeRecordBlock()
                                        : ::operator new(bytes, std::align_val_t(kBlockBytes));
@@ -430,13 +475,42 @@ private:
     b->capacity = capacity;
     b->used = 0;
     b->dead = 0;
-    b->index = last_ ? last_->index + 1 : 0;
+    b->index = 0;
     LMESH_POISON(b->records, capacity * sizeof(T));
-    if (last_)
-      last_->next = b;
-    else
-      first_ = b;
-    last_ = b;
+    return b;
+  }
+
+  void clearChain()
+  {
+    Block *b = first_;
+    while (b) {
+      Block *next = b->next;
+      if (!std::is_trivially_destructible<T>::value)
+        for (std::uint32_t i = 0; i < b->used; ++i)
+          if (b->alive[i])
+            b->records[i].~T();
+      releaseBlock(b);
+      b = next;
+    }
+    first_ = last_ = nullptr;
+    live_ = 0;
+  }
+
+  size_type room() const
+  {
+    size_type n = last_ ? last_->capacity - last_->used : 0;
+    for (const Block *b = spare_; b; b = b->next)
+      n += b->capacity;
+    return n;
+  }
+
+  void releaseSpare()
+  {
+    while (spare_) {
+      Block *next = spare_->next;
+      releaseBlock(spare_);
+      spare_ = next;
+    }
   }
 
   // The records of b are destroyed already.
@@ -471,14 +545,18 @@ private:
     first_ = other.first_;
     last_ = other.last_;
     live_ = other.live_;
+    spare_ = other.spare_;
     for (Block *b = first_; b; b = b->next)
       b->owner = this;
-    other.first_ = other.last_ = nullptr;
+    for (Block *b = spare_; b; b = b->next)
+      b->owner = this;
+    other.first_ = other.last_ = other.spare_ = nullptr;
     other.live_ = 0;
   }
 
   Block *first_ = nullptr;
   Block *last_ = nullptr;
+  Block *spare_ = nullptr; // reserved blocks, not yet in the chain
   size_type live_ = 0;
 };
 

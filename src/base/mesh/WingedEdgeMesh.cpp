@@ -55,34 +55,6 @@ std::vector<WEVertex *> WEFace::corners() const
 // ---------------------------------------------------------------------------
 // Object: records, numbering, normals, flags
 
-namespace {
-
-// Appends a copy of the record with index := count.
-template <class T>
-T *append(lmesh::RecordStore<T> &store, const T &record, int &count)
-{
-  T *added = &store.push_back(record);
-  added->index = count++;
-  return added;
-}
-
-} // namespace
-
-WEVertex *WingedEdgeObject::addVertex(const WEVertex &record)
-{
-  return append(vertices, record, numVertices);
-}
-
-WEEdge *WingedEdgeObject::addEdge(const WEEdge &record)
-{
-  return append(edges, record, numEdges);
-}
-
-WEFace *WingedEdgeObject::addFace(const WEFace &record)
-{
-  return append(faces, record, numFaces);
-}
-
 void WingedEdgeObject::removeVertex(WEVertex *v)
 {
   vertices.erase(v);

@@ -25,6 +25,7 @@
 
 #include <Inventor/SbLinear.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <list>
 #include <utility>
@@ -171,11 +172,24 @@ public:
   WingedEdgeObject &operator=(const WingedEdgeObject &) = delete;
   WingedEdgeObject(WingedEdgeObject &&) = default;     // records keep their addresses
 
-  // Append a copy of the record, give it index := count and increment the
-  // count. The copy's links are taken as they are.
-  WEVertex *addVertex(const WEVertex &record = WEVertex());
-  WEEdge *addEdge(const WEEdge &record = WEEdge());
-  WEFace *addFace(const WEFace &record = WEFace());
+  // Append a record (a default one, or a copy of the given one), give it
+  // index := count and increment the count. A copy's links are taken as
+  // they are.
+  WEVertex *addVertex() { return numbered(vertices.emplace_back(), numVertices); }
+  WEEdge *addEdge() { return numbered(edges.emplace_back(), numEdges); }
+  WEFace *addFace() { return numbered(faces.emplace_back(), numFaces); }
+  WEVertex *addVertex(const WEVertex &record) { return numbered(vertices.emplace_back(record), numVertices); }
+  WEEdge *addEdge(const WEEdge &record) { return numbered(edges.emplace_back(record), numEdges); }
+  WEFace *addFace(const WEFace &record) { return numbered(faces.emplace_back(record), numFaces); }
+  // Makes room for this many records of each kind in all (the live ones
+  // counted), so that adding up to them allocates no record memory. Steps
+  // that know their output counts call it first.
+  void reserve(std::size_t vertexCount, std::size_t edgeCount, std::size_t faceCount)
+  {
+    vertices.reserve(vertexCount);
+    edges.reserve(edgeCount);
+    faces.reserve(faceCount);
+  }
   // Delete a record of this object in constant time. References to it held
   // by other records are the caller's to clear.
   void removeVertex(WEVertex *v);
@@ -252,6 +266,13 @@ public:
 
 private:
   friend class WingedEdgeMesh;
+
+  template <class T>
+  static T *numbered(T &record, int &count)
+  {
+    record.index = count++;
+    return &record;
+  }
 
   // Scratch stacks of the orientation flood.
   struct Orientation {
