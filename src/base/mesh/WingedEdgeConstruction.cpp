@@ -49,6 +49,7 @@ public:
   std::vector<BuildEdge> edges;
   std::vector<std::uint8_t> edgeFlags;
   std::vector<int> twin;
+  size_t numMerged = 0; // twins merged away
   // Parts joined by strip edges and twin pairs (union-find over faces), and
   // whether every twin pair runs opposite ways as made.
   std::vector<int> part;
@@ -413,6 +414,7 @@ void StripBuilder::mergeTwins(const std::vector<int> &start, const std::vector<i
       --valence[size_t(b.vertex2)];
       b.face2 = a.face1;
       edgeFlags[size_t(bi)] |= LINKED;
+      ++numMerged;
     }
   }
   // No wing may keep pointing at a merged-away edge: a border edge whose
@@ -492,6 +494,9 @@ void StripBuilder::emit(WingedEdgeObject &object) const
   std::vector<WEEdge *> edgeAt(edges.size(), nullptr);
   std::vector<WEFace *> faceAt(static_cast<size_t>(numFaces()));
   int numVertices = 0, numEdges = 0;
+  object.vertices.reserve(position.size());
+  object.edges.reserve(edges.size() - numMerged);
+  object.faces.reserve(size_t(numFaces()));
   for (size_t v = 0; v < position.size(); ++v) {
     WEVertex &record = object.vertices.emplace_back();
     record.index = numVertices++;
@@ -500,12 +505,16 @@ void StripBuilder::emit(WingedEdgeObject &object) const
     record.edges.reserve(size_t(valence[v]));
     vertexAt[v] = &record;
   }
+  // Copying a record made on the stack writes it in a few wide stores.
+  WEEdge made;
+  made.objectId = objectId;
   for (size_t i = 0; i < edges.size(); ++i) {
     if (edgeFlags[i] & LINKED)
       continue;
-    WEEdge &record = object.edges.emplace_back();
-    record.index = numEdges++;
-    edgeAt[i] = &record;
+    made.index = numEdges++;
+    made.vertex1 = vertexAt[size_t(edges[i].vertex1)];
+    made.vertex2 = vertexAt[size_t(edges[i].vertex2)];
+    edgeAt[i] = &object.edges.emplace_back(made);
   }
   for (int f = 0; f < numFaces(); ++f) {
     WEFace &record = object.faces.emplace_back();
@@ -539,9 +548,6 @@ void StripBuilder::emit(WingedEdgeObject &object) const
     if (!record)
       continue;
     const BuildEdge &e = edges[i];
-    record->objectId = objectId;
-    record->vertex1 = vertexAt[size_t(e.vertex1)];
-    record->vertex2 = vertexAt[size_t(e.vertex2)];
     record->face1 = e.face1 < 0 ? nullptr : faceAt[size_t(e.face1)];
     record->face2 = e.face2 < 0 ? nullptr : faceAt[size_t(e.face2)];
     record->prevFace1 = edgeRecord(e.prevFace1);
