@@ -145,9 +145,14 @@ static WEVertex *splitEdgeUnlisted(WingedEdgeObject &object, WEEdge *e, const Sb
       x = half;
       continue;
     }
-    for (int side = 1; side <= 2; ++side)
-      if (x->wing(side, end) == e)
-        x->wing(side, end) = half;
+    // x->wing(1, end) and x->wing(2, end), written out: this runs for
+    // every edge around the end of every split.
+    WEEdge *&wing1 = end == x->vertex1 ? x->nextFace1 : x->prevFace1;
+    if (wing1 == e)
+      wing1 = half;
+    WEEdge *&wing2 = end == x->vertex2 ? x->nextFace2 : x->prevFace2;
+    if (wing2 == e)
+      wing2 = half;
   }
   e->prevFace1 = half;
   e->nextFace2 = half;

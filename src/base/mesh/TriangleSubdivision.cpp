@@ -6,6 +6,7 @@
 #include "MeshMath.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 
@@ -14,6 +15,8 @@ namespace lmesh {
 namespace {
 
 const double kPi = 3.14159265358979323846;
+// Valences below this take their stencil weights from tables.
+const size_t kValences = 32;
 
 // Working bits of a step; cleared when it starts (vertices) and ends.
 enum { VERTEX_BORDER = 1, VERTEX_UNTOUCHED = 16, EDGE_BORDER = 4, EDGE_UNSPLIT = 64 };
@@ -36,6 +39,23 @@ SbVec3f loopEdgePoint(const WEEdge *e)
   return (e->vertex1->position + e->vertex2->position) * 0.375f + (c + d) * 0.125f;
 }
 
+// Loop's weight of the ring of n neighbours, from a table for the usual
+// valences (the same values the formula gives).
+double loopWeight(size_t n)
+{
+  auto weight = [](size_t k) {
+    const double c = 3.0 + 2.0 * std::cos(2.0 * kPi / double(k));
+    return (40.0 - c * c) / 64.0;
+  };
+  static const std::array<double, kValences> table = [&] {
+    std::array<double, kValences> t{};
+    for (size_t k = 1; k < kValences; ++k)
+      t[k] = weight(k);
+    return t;
+  }();
+  return n < kValences ? table[n] : weight(n);
+}
+
 SbVec3f loopVertex(const WEVertex &v)
 {
   const size_t n = v.edges.size();
@@ -54,9 +74,34 @@ SbVec3f loopVertex(const WEVertex &v)
   // On a crease only the crease neighbours count; a corner stays.
   if (creases > 0)
     return creases == 2 ? v.position * 0.75f + crease * 0.125f : v.position;
-  const double c = 3.0 + 2.0 * std::cos(2.0 * kPi / double(n));
-  const double w = (40.0 - c * c) / 64.0;
+  const double w = loopWeight(n);
   return v.position * float(1.0 - w) + ring * float(w / double(n));
+}
+
+// Butterfly weight of ring neighbour j of an end with k neighbours (k >= 3).
+double butterflyWeight(size_t j, size_t k)
+{
+  static const double s3[] = {5.0 / 12, -1.0 / 12, -1.0 / 12};
+  static const double s4[] = {3.0 / 8, 0.0, -1.0 / 8, 0.0};
+  if (k == 3)
+    return s3[j];
+  if (k == 4)
+    return s4[j];
+  const double a = 2.0 * kPi * double(j) / double(k);
+  return (0.25 + std::cos(a) + 0.5 * std::cos(2.0 * a)) / double(k);
+}
+
+// The weights of butterflyWeight for 3 <= k < kValences, from a table.
+const double *butterflyWeights(size_t k)
+{
+  static const std::vector<double> table = [] {
+    std::vector<double> t(kValences * kValences, 0.0);
+    for (size_t n = 3; n < kValences; ++n)
+      for (size_t j = 0; j < n; ++j)
+        t[n * kValences + j] = butterflyWeight(j, n);
+    return t;
+  }();
+  return table.data() + k * kValences;
 }
 
 // Butterfly stencil of the end v of e over its ring of K neighbours,
@@ -68,28 +113,19 @@ bool butterflyEndStencil(const WEEdge *e, const WEVertex *v, SbVec3f &point)
   const size_t k = v->edges.size();
   if (k < 3)
     return false;
-  std::vector<const WEVertex *> ring{e->otherVertex(v)};
-  ring.reserve(k);
+  lmesh::InlineVector<const WEVertex *, 16> ring;
+  ring.push_back(e->otherVertex(v));
   const bool closed = v->walkAround(e, [&](WEEdge *x) {
     ring.push_back(x->otherVertex(v));
     return true;
   });
   if (!closed || ring.size() != k)
     return false;
-  static const double s3[] = {5.0 / 12, -1.0 / 12, -1.0 / 12};
-  static const double s4[] = {3.0 / 8, 0.0, -1.0 / 8, 0.0};
   SbVec3f sum(0, 0, 0);
   double total = 0;
+  const double *weights = k < kValences ? butterflyWeights(k) : nullptr;
   for (size_t j = 0; j < k; ++j) {
-    double s;
-    if (k == 3)
-      s = s3[j];
-    else if (k == 4)
-      s = s4[j];
-    else {
-      const double a = 2.0 * kPi * double(j) / double(k);
-      s = (0.25 + std::cos(a) + 0.5 * std::cos(2.0 * a)) / double(k);
-    }
+    const double s = weights ? weights[j] : butterflyWeight(j, k);
     sum += ring[j]->position * float(s);
     total += s;
   }
@@ -460,9 +496,11 @@ Normals triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool repos
   std::vector<char> moves(size_t(largestVertex + 1), adaptive ? 0 : 1);
   std::vector<char> split(edgeTable, 0);
   std::vector<SbVec3f> edgePoint(split.size());
+  size_t splits = 0;
   for (const WEEdge *e : edges) {
     if (!refined(e->face1) && !refined(e->face2))
       continue;
+    ++splits;
     split[size_t(e->index)] = 1;
     moves[size_t(e->vertex1->index)] = moves[size_t(e->vertex2->index)] = 1;
     edgePoint[size_t(e->index)] = !reposition                      ? midpoint(e)
@@ -478,6 +516,11 @@ Normals triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool repos
       moved.push_back(moves[size_t(v->index)] ? loopVertex(*v) : v->position);
   }
 
+  // A uniform step makes a vertex and a half per split edge, and three
+  // diagonals and three faces per triangle: room for them at once.
+  if (!adaptive)
+    object.reserve(vertices.size() + splits, edges.size() + splits + 3 * faces.size(),
+                   4 * faces.size());
   PendingHalves pending(faceTable, edges.size());
   // Edge bits are cleared as the edges are met: the halves take them over
   // from their edges, the diagonals start without them.

@@ -49,6 +49,11 @@ public:
   std::vector<BuildEdge> edges;
   std::vector<std::uint8_t> edgeFlags;
   std::vector<int> twin;
+  size_t numMerged = 0; // twins merged away
+  // Parts joined by strip edges and twin pairs (union-find over faces), and
+  // whether every twin pair runs opposite ways as made.
+  std::vector<int> part;
+  bool twinsOpposite = true;
 
   void reserve(std::size_t triangles, std::size_t vertices)
   {
@@ -57,6 +62,7 @@ public:
     edges.reserve(3 * triangles);
     position.reserve(vertices);
     normal.reserve(vertices);
+    valence.reserve(vertices);
   }
 
   int numFaces() const { return int(faceNormal.size()); }
@@ -65,6 +71,7 @@ public:
   {
     position.push_back(p);
     normal.push_back(n);
+    valence.push_back(0);
     return int(position.size()) - 1;
   }
 
@@ -80,6 +87,8 @@ public:
       } else {
         e[k] = int(edges.size());
         edges.push_back({corners[k], corners[(k + 1) % 3], f, -1, -1, -1, -1, -1});
+        ++valence[size_t(corners[k])];
+        ++valence[size_t(corners[(k + 1) % 3])];
       }
     }
     // Slot k walks to slot k + 2 and comes from slot k + 1 (corners c0, c2, c1).
@@ -158,6 +167,22 @@ private:
 
   void pairTwins(std::vector<int> &start, std::vector<int> &single);
   void orient();
+  int partOf(int f)
+  {
+    while (part[size_t(f)] != f) {
+      part[size_t(f)] = part[size_t(part[size_t(f)])];
+      f = part[size_t(f)];
+    }
+    return f;
+  }
+  void join(int f, int g)
+  {
+    f = partOf(f);
+    g = partOf(g);
+    if (f != g)
+      part[size_t(std::max(f, g))] = std::min(f, g);
+  }
+  bool seedFlips(int f) const;
   void orientFrom(int seed, bool flip, std::vector<std::pair<int, bool>> &twins,
                   std::vector<int> &block);
   void mergeTwins(const std::vector<int> &start, const std::vector<int> &single);
@@ -190,6 +215,9 @@ void StripBuilder::pairTwins(std::vector<int> &start, std::vector<int> &single)
   }
 
   twin.assign(edges.size(), -1);
+  part.resize(size_t(numFaces()));
+  for (int f = 0; f < numFaces(); ++f)
+    part[size_t(f)] = f;
   std::vector<std::pair<int, int>> scratch;
   auto otherEnd = [&](int e, int v) {
     const BuildEdge &edge = edges[size_t(e)];
@@ -202,6 +230,9 @@ void StripBuilder::pairTwins(std::vector<int> &start, std::vector<int> &single)
     } else if (count == 2) {
       twin[size_t(first)] = second;
       twin[size_t(second)] = first;
+      const BuildEdge &a = edges[size_t(first)], &b = edges[size_t(second)];
+      twinsOpposite = twinsOpposite && a.vertex1 == b.vertex2;
+      join(a.face1, b.face1);
     }
   };
   for (size_t v = 0; v < numVertices; ++v) {
@@ -240,31 +271,60 @@ void StripBuilder::pairTwins(std::vector<int> &start, std::vector<int> &single)
   std::fflush(stdout);
 }
 
-// Orientation: flood every part from its first face, the seed turned so
-// that its normal follows the input normals of its corners.
+// The seed of a part is turned so that its normal follows the input
+// normals of its corners.
+bool StripBuilder::seedFlips(int f) const
+{
+  const int *fe = &faceEdges[3 * size_t(f)];
+  const BuildEdge &e = edges[size_t(fe[0])];
+  const int r = walkCorner(e, f);
+  const int c = r == e.vertex1 ? e.vertex2 : e.vertex1;
+  const int next = walkNext(e, f);
+  const int k = next >= 0 ? walkCorner(edges[size_t(next)], f) : r;
+  SbVec3f s(0, 0, 0);
+  for (int i = 0; i < 3; ++i) {
+    const BuildEdge &edge = edges[size_t(fe[i])];
+    s += normal[size_t(edge.vertex1)] + normal[size_t(edge.vertex2)];
+  }
+  const SbVec3f g =
+      lmesh::triangleNormal(position[size_t(r)], position[size_t(c)], position[size_t(k)]);
+  return g.dot(s) >= 0.0f;
+}
+
+// Orientation: flood every part from its first face, the seed turned after
+// its input normals. When every twin pair runs opposite ways, the flood
+// turns each part as its seed, whatever the order: the parts come from the
+// union-find and are turned in passes over the arrays.
 void StripBuilder::orient()
 {
+  if (twinsOpposite) {
+    for (const BuildEdge &e : edges)
+      if (e.face2 >= 0)
+        join(e.face1, e.face2);
+    // A part's first face is its seed; part[] then names the part's seed.
+    std::vector<std::uint8_t> flips(size_t(numFaces()), 0);
+    for (int f = 0; f < numFaces(); ++f) {
+      const int seed = partOf(f);
+      if (seed == f)
+        flips[size_t(f)] = seedFlips(f);
+      else if (flips[size_t(seed)])
+        flips[size_t(f)] = 1;
+      if (flips[size_t(f)])
+        faceNormal[size_t(f)].negate();
+    }
+    for (size_t i = 0; i < edges.size(); ++i)
+      if (flips[size_t(edges[i].face1)]) {
+        flip(edges[i]);
+        edgeFlags[i] ^= FLIPPED;
+      }
+    return;
+  }
   faceFlags.assign(size_t(numFaces()), 0);
   std::vector<std::pair<int, bool>> twins;
   std::vector<int> block;
-  for (int f = 0; f < numFaces(); ++f) {
-    if (faceFlags[size_t(f)] & VISITED)
-      continue;
-    const int *fe = &faceEdges[3 * size_t(f)];
-    const BuildEdge &e = edges[size_t(fe[0])];
-    const int r = walkCorner(e, f);
-    const int c = r == e.vertex1 ? e.vertex2 : e.vertex1;
-    const int next = walkNext(e, f);
-    const int k = next >= 0 ? walkCorner(edges[size_t(next)], f) : r;
-    SbVec3f s(0, 0, 0);
-    for (int i = 0; i < 3; ++i) {
-      const BuildEdge &edge = edges[size_t(fe[i])];
-      s += normal[size_t(edge.vertex1)] + normal[size_t(edge.vertex2)];
-    }
-    const SbVec3f g = lmesh::triangleNormal(position[size_t(r)], position[size_t(c)],
-                                            position[size_t(k)]);
-    orientFrom(f, g.dot(s) >= 0.0f, twins, block);
-  }
+  for (int f = 0; f < numFaces(); ++f)
+    if (!(faceFlags[size_t(f)] & VISITED))
+      orientFrom(f, seedFlips(f), twins, block);
 }
 
 // Faces joined by an edge linked inside a strip share that edge, so they
@@ -354,6 +414,7 @@ void StripBuilder::mergeTwins(const std::vector<int> &start, const std::vector<i
       --valence[size_t(b.vertex2)];
       b.face2 = a.face1;
       edgeFlags[size_t(bi)] |= LINKED;
+      ++numMerged;
     }
   }
   // No wing may keep pointing at a merged-away edge: a border edge whose
@@ -410,9 +471,6 @@ void StripBuilder::finish()
   edgeFlags.assign(edges.size(), 0);
   for (SbVec3f &n : normal)
     n = lmesh::normalized(n);
-  valence.assign(position.size(), 0);
-  for (int f = 0; f < numFaces(); ++f)
-    forEachCornerEdge(f, [&](int corner, int) { ++valence[size_t(corner)]; });
   mergeLog.assign(size_t(numFaces()), 0);
   std::vector<int> start, single;
   pairTwins(start, single);
@@ -420,20 +478,25 @@ void StripBuilder::finish()
   mergeTwins(start, single);
   closeHoles();
   // Only what the records are written from stays.
-  for (auto *unused : {&twin, &start, &single})
+  for (auto *unused : {&twin, &start, &single, &part})
     std::vector<int>().swap(*unused);
   std::vector<SbVec3f>().swap(normal);
   std::vector<std::uint8_t>().swap(faceFlags);
 }
 
 // Records are made in place and numbered as they come (indices are list
-// positions); links follow once every record exists.
+// positions): vertices, edges, faces, then the edges' links and the vertex
+// edge lists.
 void StripBuilder::emit(WingedEdgeObject &object) const
 {
   const int objectId = object.objectId;
   std::vector<WEVertex *> vertexAt(position.size());
   std::vector<WEEdge *> edgeAt(edges.size(), nullptr);
+  std::vector<WEFace *> faceAt(static_cast<size_t>(numFaces()));
   int numVertices = 0, numEdges = 0;
+  object.vertices.reserve(position.size());
+  object.edges.reserve(edges.size() - numMerged);
+  object.faces.reserve(size_t(numFaces()));
   for (size_t v = 0; v < position.size(); ++v) {
     WEVertex &record = object.vertices.emplace_back();
     record.index = numVertices++;
@@ -442,29 +505,17 @@ void StripBuilder::emit(WingedEdgeObject &object) const
     record.edges.reserve(size_t(valence[v]));
     vertexAt[v] = &record;
   }
+  // Copying a record made on the stack writes it in a few wide stores.
+  WEEdge made;
+  made.objectId = objectId;
   for (size_t i = 0; i < edges.size(); ++i) {
     if (edgeFlags[i] & LINKED)
       continue;
-    WEEdge &record = object.edges.emplace_back();
-    record.index = numEdges++;
-    record.objectId = objectId;
-    const BuildEdge &e = edges[i];
-    record.vertex1 = vertexAt[size_t(e.vertex1)];
-    record.vertex2 = vertexAt[size_t(e.vertex2)];
-    edgeAt[i] = &record;
+    made.index = numEdges++;
+    made.vertex1 = vertexAt[size_t(edges[i].vertex1)];
+    made.vertex2 = vertexAt[size_t(edges[i].vertex2)];
+    edgeAt[i] = &object.edges.emplace_back(made);
   }
-  auto edgeRecord = [&](int e) { return e < 0 ? nullptr : edgeAt[size_t(e)]; };
-  for (size_t i = 0; i < edges.size(); ++i) {
-    WEEdge *record = edgeAt[i];
-    if (!record)
-      continue;
-    const BuildEdge &e = edges[i];
-    record->prevFace1 = edgeRecord(e.prevFace1);
-    record->nextFace1 = edgeRecord(e.nextFace1);
-    record->prevFace2 = edgeRecord(e.prevFace2);
-    record->nextFace2 = edgeRecord(e.nextFace2);
-  }
-  // Faces, and the edges' face links from them.
   for (int f = 0; f < numFaces(); ++f) {
     WEFace &record = object.faces.emplace_back();
     record.index = f;
@@ -472,50 +523,60 @@ void StripBuilder::emit(WingedEdgeObject &object) const
     record.normal = faceNormal[size_t(f)];
     const int *fe = &faceEdges[3 * size_t(f)];
     const int log = mergeLog[size_t(f)], merged = log & 3;
-    int order[3], n = 0;
-    for (int k = 0; k < 3; ++k) {
-      bool wasMerged = false;
+    if (merged == 0) {
+      for (int k = 0; k < 3; ++k)
+        record.edges.push_back(edgeAt[size_t(fe[k])]);
+    } else {
+      bool wasMerged[3] = {false, false, false};
       for (int m = 0; m < merged; ++m)
-        wasMerged = wasMerged || ((log >> (2 + 2 * m)) & 3) == k;
-      if (!wasMerged)
-        order[n++] = k;
+        wasMerged[(log >> (2 + 2 * m)) & 3] = true;
+      for (int k = 0; k < 3; ++k)
+        if (!wasMerged[k])
+          record.edges.push_back(edgeAt[size_t(fe[k])]);
+      for (int m = 0; m < merged; ++m)
+        record.edges.push_back(edgeAt[size_t(fe[(log >> (2 + 2 * m)) & 3])]);
     }
-    for (int m = 0; m < merged; ++m)
-      order[n++] = (log >> (2 + 2 * m)) & 3;
-    for (int k = 0; k < 3; ++k) {
-      const int e = fe[order[k]];
-      WEEdge *edge = edgeAt[size_t(e)];
-      record.edges.push_back(edge);
-      if (edges[size_t(e)].face1 == f)
-        edge->face1 = &record;
-      if (edges[size_t(e)].face2 == f)
-        edge->face2 = &record;
-    }
+    faceAt[size_t(f)] = &record;
   }
   object.numVertices = numVertices;
   object.numEdges = numEdges;
   object.numFaces = numFaces();
 
+  auto edgeRecord = [&](int e) { return e < 0 ? nullptr : edgeAt[size_t(e)]; };
+  for (size_t i = 0; i < edges.size(); ++i) {
+    WEEdge *record = edgeAt[i];
+    if (!record)
+      continue;
+    const BuildEdge &e = edges[i];
+    record->face1 = e.face1 < 0 ? nullptr : faceAt[size_t(e.face1)];
+    record->face2 = e.face2 < 0 ? nullptr : faceAt[size_t(e.face2)];
+    record->prevFace1 = edgeRecord(e.prevFace1);
+    record->nextFace1 = edgeRecord(e.nextFace1);
+    record->prevFace2 = edgeRecord(e.prevFace2);
+    record->nextFace2 = edgeRecord(e.nextFace2);
+  }
+
   // Vertex edge lists in the order the corners listed them, and the vertex
   // normals (WingedEdgeObject::meanFaceNormal) summed in that same order.
-  std::vector<SbVec3f> sum(position.size(), SbVec3f(0, 0, 0));
   std::vector<int> count(position.size(), 0);
   for (int f = 0; f < numFaces(); ++f)
     forEachCornerEdge(f, [&](int corner, int e) {
       if (edgeFlags[size_t(e)] & LINKED)
         return;
-      vertexAt[size_t(corner)]->edges.push_back(edgeAt[size_t(e)]);
+      WEVertex &vertex = *vertexAt[size_t(corner)];
+      vertex.edges.push_back(edgeAt[size_t(e)]);
       const BuildEdge &edge = edges[size_t(e)];
-      SbVec3f &s = sum[size_t(corner)];
-      s += faceNormal[size_t(edge.face1)];
+      vertex.normal += faceNormal[size_t(edge.face1)];
       ++count[size_t(corner)];
       if (edge.face2 >= 0) {
-        s += faceNormal[size_t(edge.face2)];
+        vertex.normal += faceNormal[size_t(edge.face2)];
         ++count[size_t(corner)];
       }
     });
-  for (size_t v = 0; v < position.size(); ++v)
-    vertexAt[v]->normal = count[v] ? sum[v] / float(count[v]) : SbVec3f(0, 0, 0);
+  for (size_t v = 0; v < position.size(); ++v) {
+    SbVec3f &n = vertexAt[v]->normal;
+    n = count[v] ? n / float(count[v]) : SbVec3f(0, 0, 0);
+  }
 }
 
 } // namespace
