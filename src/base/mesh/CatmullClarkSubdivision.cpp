@@ -213,13 +213,84 @@ void cutIntoQuads(WingedEdgeObject &object, const std::vector<WEFace *> &faces,
   object.renumberFaces();
 }
 
+// What the last step leaves to do: the whole closing (No), the vertex
+// normals (Triangulated), nothing (WithNormals).
+enum class Closed { No, Triangulated, WithNormals };
+
+// The triangle normals the vertex normals of the last step are summed
+// from, kept flat: per side of each old edge and its half (edge k is
+// number k, its half edges + k), and per edge point the two normals of each
+// of its (at most two) spokes, in the order the spokes are made.
+class VertexNormals {
+public:
+  void prepare(size_t edges, int halfBase)
+  {
+    edges_ = edges;
+    halfBase_ = halfBase;
+    side_.resize(4 * edges);
+    hasSide_.assign(4 * edges, 0);
+    spoke_.resize(4 * edges);
+    spokes_.assign(edges, 0);
+  }
+  // Scratch for the triangle normals of one face, by walk position.
+  SbVec3f *firstTriangles(size_t n)
+  {
+    first_.resize(n);
+    return first_.data();
+  }
+  SbVec3f *secondTriangles(size_t n)
+  {
+    second_.resize(n);
+    return second_.data();
+  }
+  // The triangle on side s has normal n.
+  void side(EdgeSide s, const SbVec3f &n)
+  {
+    const int index = s.edge->index;
+    const size_t number = index < int(edges_) ? size_t(index) : edges_ + size_t(index - halfBase_);
+    const size_t slot = 2 * number + size_t(s.side - 1);
+    side_[slot] = n;
+    hasSide_[slot] = 1;
+  }
+  // A spoke of edge point k between triangles with normals a and b.
+  void spoke(size_t k, const SbVec3f &a, const SbVec3f &b)
+  {
+    const size_t slot = 4 * k + 2 * size_t(spokes_[k]++);
+    spoke_[slot] = a;
+    spoke_[slot + 1] = b;
+  }
+  // Mean of the normals on edge point k's edges: the old edge, the half,
+  // the spokes (as WingedEdgeObject::meanFaceNormal sums them).
+  SbVec3f edgePoint(size_t k) const
+  {
+    SbVec3f sum(0, 0, 0);
+    int count = 0;
+    for (size_t number : {k, edges_ + k})
+      for (size_t side = 0; side < 2; ++side)
+        if (hasSide_[2 * number + side]) {
+          sum += side_[2 * number + side];
+          ++count;
+        }
+    for (size_t i = 0; i < 2 * size_t(spokes_[k]); ++i)
+      sum += spoke_[4 * k + i];
+    count += 2 * spokes_[k];
+    return count ? sum / float(count) : SbVec3f(0, 0, 0);
+  }
+
+private:
+  size_t edges_ = 0;
+  int halfBase_ = 0;
+  std::vector<SbVec3f> side_, spoke_, first_, second_;
+  std::vector<std::uint8_t> hasSide_, spokes_;
+};
+
 // One step. With `triangulate` (the last step of a subdivision) the result
 // is what finishRefinement makes of the step's quadrilaterals: where every
 // face is a plain polygon, each quadrilateral is made as its two final
 // triangles at once, with their normals, and true is returned; otherwise
 // the quadrilaterals are made and false says that finishRefinement is
 // still to run.
-bool refineStep(WingedEdgeObject &object, bool reposition, bool triangulate)
+Closed refineStep(WingedEdgeObject &object, bool reposition, bool triangulate)
 {
   const int firstNew = object.numVertices;
   const int objectId = object.objectId;
@@ -247,6 +318,7 @@ bool refineStep(WingedEdgeObject &object, bool reposition, bool triangulate)
   std::vector<WEVertex *> facePoints(table, nullptr);
   WEVertex point;
   point.objectId = objectId;
+  const int firstEdgePoint = firstNew + int(faces.size());
   for (const WEFace *f : faces) {
     point.position = centroid[size_t(f->index)];
     facePoints[size_t(f->index)] = object.addVertex(point);
@@ -256,7 +328,11 @@ bool refineStep(WingedEdgeObject &object, bool reposition, bool triangulate)
   // 2. and 3. All new positions from the positions before the step.
   std::vector<SbVec3f> edgePoints;
   edgePoints.reserve(edges.size());
+  bool numbered = true; // edge k has index k
+  size_t faceSides = 0; // sides with a face
   for (const WEEdge *e : edges) {
+    numbered = numbered && e->index == int(edgePoints.size());
+    faceSides += (e->face1 ? 1 : 0) + (e->face2 ? 1 : 0);
     const SbVec3f m = midpoint(e);
     const bool smooth = reposition && !e->isBorder() && !(e->flags & WEEdge::SHARP);
     edgePoints.push_back(smooth ? (m + (facePoint(e->face1) + facePoint(e->face2)) * 0.5f) * 0.5f
@@ -271,6 +347,7 @@ bool refineStep(WingedEdgeObject &object, bool reposition, bool triangulate)
 
   // 4. Split every edge; the old vertices move (nothing below reads their
   // old positions).
+  const int halfBase = object.numEdges;
   std::vector<WEEdge *> halves;
   halves.reserve(edges.size());
   WEEdge halfRecord;
@@ -291,7 +368,7 @@ bool refineStep(WingedEdgeObject &object, bool reposition, bool triangulate)
   Walks walks;
   if (!distinct || !walkSplitFaces(faces, firstNew, walks)) {
     cutIntoQuads(object, faces, facePoints, halves, firstNew);
-    return false;
+    return Closed::No;
   }
   // Every face is cut: the old face records are taken over, in order, by
   // the first new faces (numbered in cut order, as renumbering would), so
@@ -313,9 +390,20 @@ bool refineStep(WingedEdgeObject &object, bool reposition, bool triangulate)
   }
 
   const size_t quads = walks.sides.size() / 2;
+  // The vertex normals of WingedEdgeObject::computeVertexNormals, from the
+  // triangle normals as they are made, where every side that has a face
+  // gets a triangle here: the edge points' from the normals of the sides of
+  // their two halves and of their spokes, the face points' from their own
+  // triangles; the old vertices' are taken from their records at the end.
+  VertexNormals normals;
+  const bool flat = triangulate && numbered && 2 * faceSides == walks.sides.size();
+  if (flat)
+    normals.prepare(edges.size(), halfBase);
   size_t made = 0; // quadrilaterals made so far
   auto nextFace = [&]() -> WEFace * {
     WEFace *f = made < faces.size() ? faces[made] : object.addFace();
+    f->edges.clear();
+    f->edges.shrink_to_fit(); // a polygon's list may have been on the heap
     f->index = int(made++);
     f->objectId = objectId;
     f->flags = 0;
@@ -341,6 +429,7 @@ bool refineStep(WingedEdgeObject &object, bool reposition, bool triangulate)
     }
     for (size_t i = first; i < n; i += 2)
       spoke[i] = addEdgeBetween(object, c, walk[i].corner());
+    SbVec3f *n1 = normals.firstTriangles(n), *n2 = normals.secondTriangles(n);
     for (size_t j = 1 - first; j < n; j += 2) {
       const size_t in = (j + n - 1) % n, out = (j + 1) % n;
       // face point -> edge point -> corner -> edge point -> face point
@@ -365,11 +454,41 @@ bool refineStep(WingedEdgeObject &object, bool reposition, bool triangulate)
       WEFace *t1 = nextFace();
       setTriangleWalk(t1, spokeIn, walk[j], EdgeSide{d, 1});
       t1->normal = triangleNormal(corner->position, c->position, walk[in].corner()->position);
+      n1[j] = t1->normal;
       WEFace *t2 = &secondTriangles.emplace_back();
       t2->objectId = objectId;
       t2->index = int(quads + secondTriangles.size() - 1);
       setTriangleWalk(t2, EdgeSide{d, 2}, walk[out], spokeOut);
       t2->normal = triangleNormal(walk[out].corner()->position, c->position, corner->position);
+      n2[j] = t2->normal;
+      if (flat) {
+        normals.side(walk[j], t1->normal);
+        normals.side(walk[out], t2->normal);
+      }
+    }
+    if (flat) {
+      // Spoke i lies between the first triangle of quadrilateral i + 1 and
+      // the second of i - 1; the diagonal of j between j's two.
+      SbVec3f sum(0, 0, 0);
+      for (size_t i = first; i < n; i += 2) {
+        const SbVec3f &a = n1[(i + 1) % n], &b = n2[(i + n - 1) % n];
+        sum += a;
+        sum += b;
+        normals.spoke(size_t(walk[i].corner()->index - firstEdgePoint), a, b);
+      }
+      for (size_t j = 1 - first; j < n; j += 2) {
+        sum += n1[j];
+        sum += n2[j];
+      }
+      c->normal = sum / float(n * 2);
+    }
+  }
+  if (flat) {
+    for (size_t k = 0; k < edges.size(); ++k)
+      halves[k]->vertex1->normal = normals.edgePoint(k);
+    for (WEVertex *v : vertices) {
+      v->normal = WingedEdgeObject::meanFaceNormal(*v);
+      v->edges.shrink_to_fit(); // as compacting would
     }
   }
   object.numFaces = int(quads);
@@ -379,27 +498,31 @@ bool refineStep(WingedEdgeObject &object, bool reposition, bool triangulate)
     object.faces.splice(object.faces.end(), secondTriangles);
     object.numFaces = int(2 * quads);
   }
-  return triangulate;
+  // Nothing was removed here; the object is compact if it was before.
+  const bool compact =
+      !object.vertices.hasDead() && !object.edges.hasDead() && !object.faces.hasDead();
+  return flat && compact ? Closed::WithNormals : triangulate ? Closed::Triangulated : Closed::No;
 }
 
 } // namespace
 
 void catmullClarkStep(WingedEdgeObject &object, bool reposition)
 {
-  refineStep(object, reposition, false);
+  (void)refineStep(object, reposition, false);
 }
 
-void catmullClarkSubdivide(WingedEdgeObject &object, int steps, bool reposition)
+bool catmullClarkSubdivide(WingedEdgeObject &object, int steps, bool reposition)
 {
   if (steps == 0)
-    return;
-  bool finished = false;
+    return false;
+  Closed closed = Closed::No;
   for (int i = 0; i < steps; ++i)
-    finished = refineStep(object, reposition, i + 1 == steps);
-  if (finished)
+    closed = refineStep(object, reposition, i + 1 == steps);
+  if (closed == Closed::Triangulated)
     object.computeVertexNormals();
-  else
+  else if (closed == Closed::No)
     finishRefinement(object);
+  return closed == Closed::WithNormals;
 }
 
 } // namespace lmesh

@@ -20,8 +20,11 @@ namespace lmesh {
 void catmullClarkStep(WingedEdgeObject &object, bool reposition);
 
 // `steps` steps, then triangulation and face and vertex normals; 0 steps
-// does nothing, a negative count only the closing operations.
-void catmullClarkSubdivide(WingedEdgeObject &object, int steps, bool reposition);
+// does nothing, a negative count only the closing operations. Returns true
+// when the object is left compact (no removed record, no edge list that
+// WingedEdgeObject::compact would shrink), so that compacting can be
+// skipped.
+bool catmullClarkSubdivide(WingedEdgeObject &object, int steps, bool reposition);
 
 } // namespace lmesh
 

@@ -361,10 +361,10 @@ void dooSabinStep(WingedEdgeObject &object)
   rebuildFromPolygons(object, points, corners, starts);
 }
 
-void dooSabinSubdivide(WingedEdgeObject &object, int steps)
+bool dooSabinSubdivide(WingedEdgeObject &object, int steps)
 {
   if (steps == 0)
-    return;
+    return false;
   for (int i = 0; i + 1 < steps; ++i)
     dooSabinStep(object);
   if (steps > 0) {
@@ -374,11 +374,12 @@ void dooSabinSubdivide(WingedEdgeObject &object, int steps)
     dooSabinPolygons(object, points, corners, starts);
     if (buildTriangulated(object, points, corners, starts)) {
       object.computeVertexNormals();
-      return;
+      return true; // every record new, every list grown only
     }
     rebuildFromPolygons(object, points, corners, starts);
   }
   finishRefinement(object);
+  return false;
 }
 
 } // namespace lmesh

@@ -17,7 +17,9 @@ void dooSabinStep(WingedEdgeObject &object);
 
 // `steps` steps, then triangulation and face and vertex normals; 0 steps
 // does nothing, a negative count only the closing operations.
-void dooSabinSubdivide(WingedEdgeObject &object, int steps);
+// Returns true when the object is left compact (no removed record, no edge
+// list that WingedEdgeObject::compact would shrink).
+bool dooSabinSubdivide(WingedEdgeObject &object, int steps);
 
 } // namespace lmesh
 

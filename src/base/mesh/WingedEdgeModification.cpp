@@ -17,16 +17,17 @@ namespace {
 enum { DOO_SABIN = 1, CATMULL_CLARK = 2, LOOP = 3, BUTTERFLY = 4 };
 
 // One refinement of an object; dividing (no reposition) has no Doo-Sabin
-// form. False for a mode that does nothing.
-bool refine(WingedEdgeObject &object, int mode, int steps, bool reposition)
+// form. False for a mode that does nothing. `compact` tells whether the
+// scheme left the object compact (nothing for rebuild to do).
+bool refine(WingedEdgeObject &object, int mode, int steps, bool reposition, bool &compact)
 {
   switch (mode) {
   case DOO_SABIN:
     if (reposition)
-      lmesh::dooSabinSubdivide(object, steps);
+      compact = lmesh::dooSabinSubdivide(object, steps);
     return reposition;
   case CATMULL_CLARK:
-    lmesh::catmullClarkSubdivide(object, steps, reposition);
+    compact = lmesh::catmullClarkSubdivide(object, steps, reposition);
     return true;
   case LOOP:
   case BUTTERFLY:
@@ -99,10 +100,12 @@ double refinedFaces(const WingedEdgeMesh &mesh, int mode, int steps, bool reposi
   return faces;
 }
 
-// Runs refine on every object with faces, then rebuilds the mesh; refine
-// returns false for a mode it does not know, which leaves the mesh as it
-// is. A refinement whose result (`faces`) would exceed the size limit is
-// refused with a console line.
+// Runs refine(object, compact) on every object with faces, then rebuilds
+// the mesh; refine returns false for a mode it does not know, which leaves
+// the mesh as it is. Where every object's refinement reports it left the
+// object compact, compacting is skipped and only the stamp that rebuild
+// draws is drawn. A refinement whose result (`faces`) would exceed the size
+// limit is refused with a console line.
 template <class Refine>
 void refineObjects(WingedEdgeMesh &mesh, int steps, double faces, Refine refine)
 {
@@ -114,11 +117,16 @@ void refineObjects(WingedEdgeMesh &mesh, int steps, double faces, Refine refine)
     std::fflush(stdout);
     return;
   }
-  bool refined = false;
-  for (WingedEdgeObject &object : mesh.objects)
+  bool refined = false, compact = true;
+  for (WingedEdgeObject &object : mesh.objects) {
+    bool left = false;
     if (!object.faces.empty())
-      refined = refine(object) || refined;
-  if (refined)
+      refined = refine(object, left) || refined;
+    compact = compact && left;
+  }
+  if (refined && compact)
+    WingedEdgeMesh().getModificationStamp(); // rebuild's stamp, nothing to compact
+  else if (refined)
     mesh.rebuild();
 }
 
@@ -164,14 +172,18 @@ void WingedEdgeMesh::divide(int mode, int steps)
 {
   markModified();
   refineObjects(*this, steps, refinedFaces(*this, mode, steps, false),
-                [&](WingedEdgeObject &o) { return refine(o, mode, steps, false); });
+                [&](WingedEdgeObject &o, bool &compact) {
+                  return refine(o, mode, steps, false, compact);
+                });
 }
 
 void WingedEdgeMesh::subdivide(int mode, int steps)
 {
   markModified();
   refineObjects(*this, steps, refinedFaces(*this, mode, steps, true),
-                [&](WingedEdgeObject &o) { return refine(o, mode, steps, true); });
+                [&](WingedEdgeObject &o, bool &compact) {
+                  return refine(o, mode, steps, true, compact);
+                });
 }
 
 void WingedEdgeMesh::adaptiveSubdivide(int mode, int steps, bool reposition)
@@ -184,7 +196,7 @@ void WingedEdgeMesh::adaptiveSubdivide(int mode, int steps, bool reposition)
   // Only where the surface bends: the size is checked before every step
   // (within the limit less the other objects' faces) instead of up front.
   const double total = double(getNumFaces());
-  refineObjects(*this, steps, 0.0, [&](WingedEdgeObject &object) {
+  refineObjects(*this, steps, 0.0, [&](WingedEdgeObject &object, bool &) {
     const double others = total - double(object.faces.size());
     lmesh::triangleSubdivide(object, scheme, steps, reposition, true, 45.0,
                              kMaxRefinedFaces - others);
