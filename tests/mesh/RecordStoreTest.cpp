@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <vector>
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -203,6 +204,43 @@ TEST(RecordStore, ReservedRoomTakesLaterAppends)
     moved.clear();
     EXPECT_EQ(moved.capacity(), 0u);
     EXPECT_EQ(moved.begin(), moved.end());
+  }
+}
+
+// Full blocks come from chunks that several stores may share after a
+// splice or a compaction; each store keeps appending where it can, and the
+// memory goes back once, whichever store lets go last.
+TEST(RecordStore, StoresSharingChunksReleaseThemOnce)
+{
+  for (int order = 0; order < 4; ++order) {
+    SCOPED_TRACE(order);
+    auto a = std::make_unique<Store>();
+    auto b = std::make_unique<Store>();
+    fill(*a, 0, 3000);
+    fill(*b, 10000, 3000); // b carves from a chunk of its own
+    std::vector<Record *> fromB;
+    for (Record &r : *b)
+      fromB.push_back(&r);
+    a->splice(a->end(), *b);
+    fill(*b, 20000, 2000); // b goes on carving its chunk
+    fill(*a, 30000, 2000);
+    for (size_t i = 0; i < fromB.size(); i += 2)
+      a->erase(fromB[i]);
+    if (order & 1)
+      a->compact(); // a may now carve from b's chunk too
+    fill(*a, 40000, 500);
+    EXPECT_EQ(a->size(), 3000u + 1500u + 2000u + 500u);
+    EXPECT_EQ(a->back().id, 40499);
+    EXPECT_EQ(b->size(), 2000u);
+    if (order & 2) {
+      a.reset();
+      fill(*b, 50000, 100);
+      EXPECT_EQ(b->back().id, 50099);
+    } else {
+      b.reset();
+      fill(*a, 50000, 100);
+      EXPECT_EQ(a->back().id, 50099);
+    }
   }
 }
 

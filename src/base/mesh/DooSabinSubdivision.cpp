@@ -152,10 +152,12 @@ bool buildTriangulated(WingedEdgeObject &object, const std::vector<SbVec3f> &poi
   hasFace2.reserve(corners.size() / 2 + 1);
   std::vector<int> mark(points.size(), -1);
   EdgeTable between(points.size(), corners.size());
+  size_t fanned = 0; // diagonals, and so triangles past the polygons
   for (size_t p = 0; p < polygons; ++p) {
     const size_t begin = starts[p], n = starts[p + 1] - begin;
     if (n < 3 || (n > 3 && n > kMaxFan))
       return false;
+    fanned += n - 3;
     for (size_t i = 0; i < n; ++i) {
       const int to = corners[begin + i];
       if (mark[size_t(to)] == int(p))
@@ -195,6 +197,7 @@ bool buildTriangulated(WingedEdgeObject &object, const std::vector<SbVec3f> &poi
   object.edges.clear();
   object.faces.clear();
   object.numVertices = object.numEdges = object.numFaces = 0;
+  object.reserve(points.size(), edgeTo.size() + fanned, polygons);
   std::vector<WEVertex *> vertex;
   vertex.reserve(points.size());
   WEVertex vertexRecord;
@@ -220,6 +223,7 @@ bool buildTriangulated(WingedEdgeObject &object, const std::vector<SbVec3f> &poi
   // The fans, polygon by polygon. The faces past the polygons wait in a
   // store of their own and follow them.
   RecordStore<WEFace> later;
+  later.reserve(fanned);
   int nextLater = int(polygons);
   WEFace faceRecord;
   faceRecord.objectId = objectId;

@@ -42,15 +42,37 @@ namespace lmesh {
 // Size and alignment of a full record block.
 constexpr std::size_t kRecordBlockBytes = 16384;
 
-// Memory of full-size record blocks (kRecordBlockBytes, aligned to
-// that size). Released blocks are kept in a last-in first-out cache up to a
-// limit, so that rebuilding and rebuilding again reuses warm memory instead
-// of faulting in fresh pages; beyond the limit they go back to the system.
-// Sanitized builds allocate and free every block on its own. Not
-// thread-safe: meshes are built and freed in the scene-graph thread.
-void *takeRecordBlock();
-void giveRecordBlock(void *block);
-// Frees the cached blocks (for programs that want the memory back, and for
+// Memory of full-size record blocks (kRecordBlockBytes, aligned to that
+// size), handed out in chunks of several blocks so that a growing store
+// makes few, large allocations. A store carves its blocks from one chunk at
+// a time; a chunk goes back when none of its blocks is in use and no store
+// carves from it. Released chunks are kept in a last-in first-out cache up
+// to a limit, so that rebuilding and rebuilding again reuses warm memory
+// instead of faulting in fresh pages; beyond the limit, and for what
+// compaction frees, they go back to the system. Sanitized builds allocate
+// and free every block on its own. Not thread-safe: meshes are built and
+// freed in the scene-graph thread.
+struct RecordChunk {
+  char *base;
+  std::uint32_t blocks; // block count
+  std::uint32_t carved; // blocks handed out at least once
+  std::uint32_t inUse;
+  std::uint32_t attached; // stores that carve from it
+  void *free;    // blocks handed back while the chunk is in use
+  RecordChunk *nextCached;
+};
+// A chunk of about `blocks` blocks, attached to the caller.
+RecordChunk *takeRecordChunk(std::uint32_t blocks);
+// The next free block of the chunk, or null when it is full.
+void *carveRecordBlock(RecordChunk *chunk);
+bool chunkHasRoom(const RecordChunk *chunk);
+// Hands a block back; cache = false sends a chunk left empty and detached
+// to the system.
+void giveRecordBlock(RecordChunk *chunk, void *block, bool cache);
+void attachRecordChunk(RecordChunk *chunk);
+// The store no longer carves from the chunk.
+void detachRecordChunk(RecordChunk *chunk, bool cache);
+// Frees the cached chunks (for programs that want the memory back, and for
 // measuring what live meshes hold).
 void releaseRecordBlocks();
 
@@ -65,6 +87,7 @@ private:
   struct Block {
     Block *next;
     const RecordStore *owner;
+    RecordChunk *chunk; // null for small blocks
     T *records;
     std::uint32_t capacity;
     std::uint32_t used; // slots taken so far, live or dead
@@ -243,7 +266,7 @@ public:
         // Small stores: one block just large enough (at least the usual first).
         capacity = std::max<std::uint32_t>(std::uint32_t(missing), std::min<std::uint32_t>(8, largest));
       }
-      Block *b = makeBlock(capacity);
+      Block *b = makeBlock(capacity, (missing + largest - 1) / largest);
       *end = b;
       end = &b->next;
       room += capacity;
@@ -315,6 +338,10 @@ public:
   {
     clearChain();
     releaseSpare();
+    if (carving_) {
+      detachRecordChunk(carving_, true);
+      carving_ = nullptr;
+    }
   }
 
   // ---- Slot numbering, for tables over the records (copying, compacting).
@@ -434,6 +461,13 @@ public:
       releaseBlock(rest, false);
       rest = next;
     }
+    // Blocks freed in the chunk of the last block are carved again first.
+    if (to->chunk && to->chunk != carving_ && chunkHasRoom(to->chunk)) {
+      if (carving_)
+        detachRecordChunk(carving_, false);
+      carving_ = to->chunk;
+      attachRecordChunk(carving_);
+    }
     LMESH_POISON(to->records + to->used, (to->capacity - to->used) * sizeof(T));
   }
 
@@ -461,14 +495,34 @@ private:
     last_ = b;
   }
 
-  Block *makeBlock(std::uint32_t capacity)
+  // wanted: full blocks the store is about to need, for the size of a new
+  // chunk.
+  Block *makeBlock(std::uint32_t capacity, std::size_t wanted = 0)
   {
     static const std::uint32_t largest = maxCapacity();
-    const std::size_t bytes = Block::bytesFor(capacity);
-    void *memory = capacity == largest ? takeRecordBlock()
-                                       : ::operator new(bytes, std::align_val_t(kBlockBytes));
+    void *memory = nullptr;
+    RecordChunk *chunk = nullptr;
+    if (capacity == largest) {
+      if (carving_)
+        memory = carveRecordBlock(carving_);
+      if (!memory) {
+        if (carving_)
+          detachRecordChunk(carving_, true);
+        // Chunks grow with the store (a sixty-fourth of it, at most a
+        // megabyte), so that the room left in the last one stays small
+        // against what the store holds.
+        const std::size_t held = last_ ? last_->index + 1 : 0;
+        const std::size_t blocks = std::max<std::size_t>(wanted, held / 64);
+        carving_ = takeRecordChunk(std::uint32_t(std::min<std::size_t>(blocks, kChunkBlocks)));
+        memory = carveRecordBlock(carving_);
+      }
+      chunk = carving_;
+    } else {
+      memory = ::operator new(Block::bytesFor(capacity), std::align_val_t(kBlockBytes));
+    }
     Block *b = static_cast<Block *>(memory);
     b->next = nullptr;
+    b->chunk = chunk;
     b->owner = this;
     b->alive = static_cast<std::uint8_t *>(memory) + sizeof(Block);
     b->records = reinterpret_cast<T *>(static_cast<char *>(memory) + Block::recordsOffset(capacity));
@@ -517,8 +571,8 @@ private:
   static void releaseBlock(Block *b, bool cache = true)
   {
     LMESH_UNPOISON(b, Block::bytesFor(b->capacity));
-    if (cache && Block::bytesFor(b->capacity + 1) > kBlockBytes)
-      giveRecordBlock(b);
+    if (b->chunk)
+      giveRecordBlock(b->chunk, b, cache);
     else
       ::operator delete(static_cast<void *>(b), std::align_val_t(kBlockBytes));
   }
@@ -546,6 +600,8 @@ private:
     last_ = other.last_;
     live_ = other.live_;
     spare_ = other.spare_;
+    carving_ = other.carving_;
+    other.carving_ = nullptr;
     for (Block *b = first_; b; b = b->next)
       b->owner = this;
     for (Block *b = spare_; b; b = b->next)
@@ -557,6 +613,9 @@ private:
   Block *first_ = nullptr;
   Block *last_ = nullptr;
   Block *spare_ = nullptr; // reserved blocks, not yet in the chain
+  RecordChunk *carving_ = nullptr; // where the next full block comes from
+  // The largest chunk, in blocks (1 MB).
+  static constexpr std::size_t kChunkBlocks = 64;
   size_type live_ = 0;
 };
 
