@@ -531,7 +531,17 @@ Normals triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool repos
   std::vector<char> split(edgeTable, 0);
   std::vector<SbVec3f> edgePoint(split.size());
   size_t splits = 0;
-  for (const WEEdge *e : edges) {
+  const size_t numEdges = edges.size();
+  for (size_t i = 0; i < numEdges; ++i) {
+    // Ends and wings of the edges a few ahead, for the stencils.
+    if (i + 6 < numEdges) {
+      const WEEdge *ahead = edges[i + 6];
+      __builtin_prefetch(ahead->vertex1);
+      __builtin_prefetch(ahead->vertex2);
+      __builtin_prefetch(ahead->nextFace1);
+      __builtin_prefetch(ahead->nextFace2);
+    }
+    const WEEdge *e = edges[i];
     if (!refined(e->face1) && !refined(e->face2))
       continue;
     ++splits;
@@ -566,7 +576,16 @@ Normals triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool repos
   if (faceNormals)
     facesLeft.reserve(edges.size());
   const int firstHalf = object.numEdges;
-  for (WEEdge *e : edges) {
+  for (size_t i = 0; i < numEdges; ++i) {
+    // The far end of an edge a few ahead, and the edges around it, whose
+    // wings the split rewires.
+    if (i + 8 < numEdges)
+      __builtin_prefetch(edges[i + 8]->vertex2);
+    if (i + 4 < numEdges)
+      if (const WEVertex *end = edges[i + 4]->vertex2)
+        for (const WEEdge *x : end->edges)
+          __builtin_prefetch(x);
+    WEEdge *e = edges[i];
     if (split[size_t(e->index)]) {
       if (faceNormals)
         facesLeft.push_back(static_cast<unsigned char>((e->face1 ? 1 : 0) + (e->face2 ? 1 : 0)));
