@@ -124,19 +124,22 @@ struct Contender {
   std::function<void()> finish;  // untimed
 };
 
-// Runs every contender once per round, starting each round one contender
-// further, and returns the median time per contender in ms.
+// Runs every contender once untimed, so that each finds the heap grown to
+// its working size (the first run in a process pays for fresh pages), then
+// once per round, starting each round one contender further, and returns
+// the median time per contender in ms.
 std::map<std::string, double> interleave(std::vector<Contender> &contenders, int rounds)
 {
   std::map<std::string, std::vector<double>> samples;
-  for (int r = 0; r < rounds; ++r)
+  for (int r = -1; r < rounds; ++r)
     for (size_t k = 0; k < contenders.size(); ++k) {
-      Contender &c = contenders[(k + size_t(r)) % contenders.size()];
+      Contender &c = contenders[(k + size_t(r + 1)) % contenders.size()];
       if (c.prepare)
         c.prepare();
       const double start = now();
       c.run();
-      samples[c.name].push_back(now() - start);
+      if (r >= 0)
+        samples[c.name].push_back(now() - start);
       if (c.finish)
         c.finish();
     }

@@ -315,6 +315,8 @@ Closed refineStep(WingedEdgeObject &object, bool reposition, bool triangulate)
     distinct = distinct && !seen[size_t(f->index)];
     seen[size_t(f->index)] = 1;
   }
+  // A face point per face, an edge point and a half per edge.
+  object.reserve(vertices.size() + faces.size() + edges.size(), 2 * edges.size(), faces.size());
   std::vector<WEVertex *> facePoints(table, nullptr);
   WEVertex point;
   point.objectId = objectId;
@@ -390,6 +392,9 @@ Closed refineStep(WingedEdgeObject &object, bool reposition, bool triangulate)
   }
 
   const size_t quads = walks.sides.size() / 2;
+  // A spoke and a first face per quadrilateral; with triangulate its
+  // diagonal and second triangle.
+  object.reserve(0, 2 * edges.size() + quads, quads);
   // The vertex normals of WingedEdgeObject::computeVertexNormals, from the
   // triangle normals as they are made, where every side that has a face
   // gets a triangle here: the edge points' from the normals of the sides of
@@ -413,6 +418,10 @@ Closed refineStep(WingedEdgeObject &object, bool reposition, bool triangulate)
   // faces and edges: they wait in stores of their own.
   RecordStore<WEFace> secondTriangles;
   RecordStore<WEEdge> diagonals;
+  if (triangulate) {
+    secondTriangles.reserve(quads);
+    diagonals.reserve(quads);
+  }
   const int firstDiagonal = object.numEdges + int(quads);
 
   WEEdge *spokes[64];

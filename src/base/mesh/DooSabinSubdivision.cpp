@@ -101,8 +101,10 @@ void rebuildFromPolygons(WingedEdgeObject &object, const std::vector<SbVec3f> &p
 }
 
 // Makes a, b, c the closed walk of f (wings set, edges listed in order)
-// and gives f the normal of its last three walk corners.
-inline void setTriangle(WEFace *f, EdgeSide a, EdgeSide b, EdgeSide c)
+// and gives f the normal of its last three walk corners, whose positions
+// are pa, pb, pc (the corners of a, b and c).
+inline void setTriangle(WEFace *f, EdgeSide a, EdgeSide b, EdgeSide c, const SbVec3f &pa,
+                        const SbVec3f &pb, const SbVec3f &pc)
 {
   auto link = [f](EdgeSide s, WEEdge *next, WEEdge *prev) {
     WEEdge *e = s.edge;
@@ -123,7 +125,7 @@ inline void setTriangle(WEFace *f, EdgeSide a, EdgeSide b, EdgeSide c)
   f->edges[0] = a.edge;
   f->edges[1] = b.edge;
   f->edges[2] = c.edge;
-  f->normal = triangleNormal(b.corner()->position, c.corner()->position, a.corner()->position);
+  f->normal = triangleNormal(pb, pc, pa);
 }
 
 // What rebuildFromPolygons and then finishRefinement make of the polygons,
@@ -152,10 +154,12 @@ bool buildTriangulated(WingedEdgeObject &object, const std::vector<SbVec3f> &poi
   hasFace2.reserve(corners.size() / 2 + 1);
   std::vector<int> mark(points.size(), -1);
   EdgeTable between(points.size(), corners.size());
+  size_t fanned = 0; // diagonals, and so triangles past the polygons
   for (size_t p = 0; p < polygons; ++p) {
     const size_t begin = starts[p], n = starts[p + 1] - begin;
     if (n < 3 || (n > 3 && n > kMaxFan))
       return false;
+    fanned += n - 3;
     for (size_t i = 0; i < n; ++i) {
       const int to = corners[begin + i];
       if (mark[size_t(to)] == int(p))
@@ -195,6 +199,7 @@ bool buildTriangulated(WingedEdgeObject &object, const std::vector<SbVec3f> &poi
   object.edges.clear();
   object.faces.clear();
   object.numVertices = object.numEdges = object.numFaces = 0;
+  object.reserve(points.size(), edgeTo.size() + fanned, polygons);
   std::vector<WEVertex *> vertex;
   vertex.reserve(points.size());
   WEVertex vertexRecord;
@@ -220,6 +225,7 @@ bool buildTriangulated(WingedEdgeObject &object, const std::vector<SbVec3f> &poi
   // The fans, polygon by polygon. The faces past the polygons wait in a
   // store of their own and follow them.
   RecordStore<WEFace> later;
+  later.reserve(fanned);
   int nextLater = int(polygons);
   WEFace faceRecord;
   faceRecord.objectId = objectId;
@@ -228,18 +234,21 @@ bool buildTriangulated(WingedEdgeObject &object, const std::vector<SbVec3f> &poi
     const size_t begin = starts[p], n = starts[p + 1] - begin;
     for (size_t i = 0; i < n; ++i)
       walk[i] = {edgeOf[size_t(sideEdge[begin + i])], sideTwo[begin + i] ? 2 : 1};
+    // Side i ends at corner i; positions from the points.
+    const int *corner = corners.data() + begin;
+    auto at = [&](size_t i) -> const SbVec3f & { return points[size_t(corner[i])]; };
     WEFace *face = object.addFace(faceRecord);
     if (n == 3) {
-      setTriangle(face, walk[0], walk[1], walk[2]);
+      setTriangle(face, walk[0], walk[1], walk[2], at(0), at(1), at(2));
       continue;
     }
     // Diagonal j runs from the last corner to corner j: face1 is the
     // triangle before it, face2 the one after it.
-    WEVertex *fan = vertex[size_t(corners[begin + n - 1])];
+    WEVertex *fan = vertex[size_t(corner[n - 1])];
     for (size_t j = 1; j + 2 < n; ++j) {
       WEEdge *d = object.addEdge(edgeRecord);
       d->vertex1 = fan;
-      d->vertex2 = walk[j].corner();
+      d->vertex2 = vertex[size_t(corner[j])];
       fan->edges.push_back(d);
       d->vertex2->edges.push_back(d);
       diagonal[j] = {d, 1};
@@ -251,10 +260,13 @@ bool buildTriangulated(WingedEdgeObject &object, const std::vector<SbVec3f> &poi
       f->index = nextLater++;
       return f;
     };
-    setTriangle(face, walk[0], walk[1], diagonal[1]);
+    const SbVec3f &fanAt = at(n - 1);
+    setTriangle(face, walk[0], walk[1], diagonal[1], at(0), at(1), fanAt);
     for (size_t j = 1; j + 3 < n; ++j)
-      setTriangle(laterFace(), after(diagonal[j]), walk[j + 1], diagonal[j + 1]);
-    setTriangle(laterFace(), after(diagonal[n - 3]), walk[n - 2], walk[n - 1]);
+      setTriangle(laterFace(), after(diagonal[j]), walk[j + 1], diagonal[j + 1], at(j), at(j + 1),
+                  fanAt);
+    setTriangle(laterFace(), after(diagonal[n - 3]), walk[n - 2], walk[n - 1], at(n - 3),
+                at(n - 2), at(n - 1));
   }
   object.faces.splice(object.faces.end(), later);
   object.numFaces = nextLater;

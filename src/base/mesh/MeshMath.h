@@ -26,6 +26,20 @@ inline bool isFinite(const SbVec3f &v)
   return std::isfinite(v[0]) && std::isfinite(v[1]) && std::isfinite(v[2]);
 }
 
+// SbVec3f::cross and SbVec3f::length with the same float operations in
+// the same order (so the results are bit-identical), but inline: the
+// library's own are calls into the shared library in the mesh's hottest
+// loops.
+inline SbVec3f cross(const SbVec3f &a, const SbVec3f &b)
+{
+  return SbVec3f(a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]);
+}
+
+inline float length(const SbVec3f &v)
+{
+  return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+}
+
 } // namespace detail
 
 // Unit vector of v, or (0,0,0) for a zero or non-finite vector. Where the
@@ -34,7 +48,7 @@ inline bool isFinite(const SbVec3f &v)
 // coordinates still give unit normals.
 inline SbVec3f normalized(const SbVec3f &v)
 {
-  const float length = v.length();
+  const float length = detail::length(v);
   if (length > 0.0f && std::isfinite(length))
     return v / length;
   return detail::unit(v[0], v[1], v[2]);
@@ -46,7 +60,7 @@ inline SbVec3f normalized(const SbVec3f &v)
 // beyond it), differences and products are taken in double precision.
 inline SbVec3f triangleNormal(const SbVec3f &a, const SbVec3f &b, const SbVec3f &c)
 {
-  const SbVec3f n = (b - a).cross(c - a);
+  const SbVec3f n = detail::cross(b - a, c - a);
   if (detail::isFinite(n))
     return normalized(n);
   if (!detail::isFinite(a) || !detail::isFinite(b) || !detail::isFinite(c))

@@ -586,8 +586,23 @@ Normals triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool repos
   cutter.setSplits(firstHalf, object.numEdges, split);
   if (faceNormals)
     cutter.setVertexNormals(firstNew, facesLeft);
-  for (WEFace *f : faces)
-    cutter.cut(object, *f, firstNew, pending);
+  // The cut chases links from each face to records that are cold by now:
+  // each face asks for its edges a few faces ahead, and for their halves,
+  // neighbours and ends a little later.
+  const size_t numFaces = faces.size();
+  for (size_t i = 0; i < numFaces; ++i) {
+    if (i + 8 < numFaces)
+      for (const WEEdge *e : faces[i + 8]->edges)
+        __builtin_prefetch(e);
+    if (i + 4 < numFaces)
+      for (const WEEdge *e : faces[i + 4]->edges) {
+        __builtin_prefetch(e->prevFace1);
+        __builtin_prefetch(e->nextFace2);
+        __builtin_prefetch(e->vertex1);
+        __builtin_prefetch(e->vertex2);
+      }
+    cutter.cut(object, *faces[i], firstNew, pending);
+  }
 
   if (moving && !faceNormals)
     for (size_t k = 0; k < vertices.size(); ++k)
@@ -601,8 +616,20 @@ Normals triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool repos
     return Normals::Faces;
   // The edge points have theirs from the cut; the old vertices' edges are
   // final now.
-  for (WEVertex *v : vertices)
-    v->normal = meanFaceNormal(*v);
+  // The records these read are cold by now: each vertex asks for its edges
+  // a few vertices ahead, and for their faces a little later.
+  const size_t n = vertices.size();
+  for (size_t i = 0; i < n; ++i) {
+    if (i + 8 < n)
+      for (const WEEdge *e : vertices[i + 8]->edges)
+        __builtin_prefetch(&e->face1);
+    if (i + 4 < n)
+      for (const WEEdge *e : vertices[i + 4]->edges) {
+        __builtin_prefetch(e->face1);
+        __builtin_prefetch(e->face2);
+      }
+    vertices[i]->normal = meanFaceNormal(*vertices[i]);
+  }
   return Normals::All;
 }
 
