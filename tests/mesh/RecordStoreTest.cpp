@@ -321,4 +321,36 @@ TEST(InlineVector, BehavesLikeStdVector)
   }
 }
 
+// The count of lists on the heap follows every way a list gets there or
+// leaves (compaction skips its pass over the records when it is zero).
+TEST(InlineVector, CountsListsOnTheHeap)
+{
+  using Small = lmesh::InlineVector<long, 2>; // a type no other test uses
+  const std::ptrdiff_t base = Small::listsOnHeap();
+  {
+    Small a{1, 2};
+    EXPECT_EQ(Small::listsOnHeap(), base);
+    a.push_back(3); // spills
+    a.push_back(4); // grows on the heap
+    EXPECT_EQ(Small::listsOnHeap(), base + 1);
+    Small b(a); // a copy spills too
+    Small c;
+    c.reserve(5);
+    EXPECT_EQ(Small::listsOnHeap(), base + 3);
+    Small d(std::move(b)); // the heap buffer changes hands
+    EXPECT_EQ(Small::listsOnHeap(), base + 3);
+    c = std::move(d); // c's own buffer goes
+    EXPECT_EQ(Small::listsOnHeap(), base + 2);
+    c.resize(1);
+    c.shrink_to_fit(); // back inside
+    EXPECT_EQ(Small::listsOnHeap(), base + 1);
+    a.swap(c);
+    EXPECT_EQ(Small::listsOnHeap(), base + 1);
+    c = {7};
+    EXPECT_EQ(c.capacity(), 4u); // assigning values keeps the heap room
+    EXPECT_EQ(Small::listsOnHeap(), base + 1);
+  }
+  EXPECT_EQ(Small::listsOnHeap(), base);
+}
+
 } // namespace

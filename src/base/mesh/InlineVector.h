@@ -9,6 +9,7 @@
 // library uses; iterators are plain pointers.
 
 #include <algorithm>
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -96,6 +97,10 @@ public:
   size_type size() const noexcept { return size_; }
   bool empty() const noexcept { return size_ == 0; }
   size_type capacity() const noexcept { return capacity_; }
+  // How many vectors of this type hold their values on the heap right now
+  // (process-wide), so that a pass that would move such lists back inside
+  // can be skipped when there is none.
+  static std::ptrdiff_t listsOnHeap() noexcept { return heapLists_.load(std::memory_order_relaxed); }
 
   T &operator[](size_type i) { return data()[i]; }
   const T &operator[](size_type i) const { return data()[i]; }
@@ -119,6 +124,7 @@ public:
     std::memcpy(static_cast<void *>(inline_), heap, size_ * sizeof(T));
     ::operator delete(heap);
     capacity_ = N;
+    heapLists_.fetch_sub(1, std::memory_order_relaxed);
   }
   void push_back(const T &value)
   {
@@ -260,15 +266,20 @@ private:
     T *fresh = static_cast<T *>(::operator new(capacity * sizeof(T)));
     if (size_)
       std::memcpy(static_cast<void *>(fresh), data(), size_ * sizeof(T));
-    release();
+    if (onHeap())
+      ::operator delete(heap_);
+    else
+      heapLists_.fetch_add(1, std::memory_order_relaxed);
     heap_ = fresh;
     capacity_ = std::uint32_t(capacity);
   }
 
   void release() noexcept
   {
-    if (onHeap())
+    if (onHeap()) {
       ::operator delete(heap_);
+      heapLists_.fetch_sub(1, std::memory_order_relaxed);
+    }
     capacity_ = N;
   }
 
@@ -292,6 +303,8 @@ private:
   };
   std::uint32_t size_ = 0;
   std::uint32_t capacity_ = N;
+
+  static inline std::atomic<std::ptrdiff_t> heapLists_{0};
 };
 
 } // namespace lmesh

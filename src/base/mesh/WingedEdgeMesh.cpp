@@ -293,10 +293,14 @@ void WingedEdgeObject::compact()
 {
   // Lists that grew while building (twins, merged vertices) and shrank
   // again move back into their records.
-  for (WEVertex &v : vertices)
-    v.edges.shrink_to_fit();
-  for (WEFace &f : faces)
-    f.edges.shrink_to_fit();
+  // (Only when some list of that kind is on the heap at all: the pass
+  // touches every record.)
+  if (WEVertex::EdgeList::listsOnHeap())
+    for (WEVertex &v : vertices)
+      v.edges.shrink_to_fit();
+  if (WEFace::EdgeList::listsOnHeap())
+    for (WEFace &f : faces)
+      f.edges.shrink_to_fit();
   const auto vertexTo = planCompaction(vertices);
   const auto edgeTo = planCompaction(edges);
   const auto faceTo = planCompaction(faces);
