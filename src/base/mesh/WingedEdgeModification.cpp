@@ -103,9 +103,8 @@ double refinedFaces(const WingedEdgeMesh &mesh, int mode, int steps, bool reposi
 // Runs refine(object, compact) on every object with faces, then rebuilds
 // the mesh; refine returns false for a mode it does not know, which leaves
 // the mesh as it is. Where every object's refinement reports it left the
-// object compact, compacting is skipped and only the stamp that rebuild
-// draws is drawn. A refinement whose result (`faces`) would exceed the size
-// limit is refused with a console line.
+// object compact, there is nothing to rebuild. A refinement whose result
+// (`faces`) would exceed the size limit is refused with a console line.
 template <class Refine>
 void refineObjects(WingedEdgeMesh &mesh, int steps, double faces, Refine refine)
 {
@@ -124,9 +123,7 @@ void refineObjects(WingedEdgeMesh &mesh, int steps, double faces, Refine refine)
       refined = refine(object, left) || refined;
     compact = compact && left;
   }
-  if (refined && compact)
-    WingedEdgeMesh().getModificationStamp(); // rebuild's stamp, nothing to compact
-  else if (refined)
+  if (refined && !compact)
     mesh.rebuild();
 }
 
