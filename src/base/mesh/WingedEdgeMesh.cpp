@@ -313,10 +313,6 @@ void WingedEdgeObject::compact()
   faces.compact();
 }
 
-namespace {
-
-} // namespace
-
 WingedEdgeMesh::WingedEdgeMesh() : stamp(meshCounter++)
 {
   liveMeshes()[this] = stamp;
