@@ -52,43 +52,6 @@ SbVec3f movedVertex(const WEVertex &v, const FacePoint &facePoint)
   return (q + r * 2.0f + v.position * (k - 3.0f)) / k;
 }
 
-// Splits e at a new vertex at p, as splitEdge does, leaving the faces' edge
-// lists alone (every face is re-walked afterwards). The new vertex and half
-// come from the given records.
-WEVertex *splitAt(WingedEdgeObject &object, WEEdge *e, const WEVertex &point, const WEEdge &halfRecord)
-{
-  WEVertex *end = e->vertex2;
-  WEVertex *m = object.addVertex(point);
-  WEEdge *half = object.addEdge(halfRecord);
-  half->flags = e->flags;
-  half->vertex1 = m;
-  half->vertex2 = end;
-  half->face1 = e->face1;
-  half->face2 = e->face2;
-  // Side 1 runs vertex2 -> vertex1: ... prevFace1, half, e, nextFace1 ...
-  // Side 2 runs vertex1 -> vertex2: ... prevFace2, e, half, nextFace2 ...
-  half->prevFace1 = e->prevFace1;
-  half->nextFace1 = e;
-  half->prevFace2 = e;
-  half->nextFace2 = e->nextFace2;
-  // The neighbours at the far end now meet the new half.
-  for (WEEdge *&x : end->edges) {
-    if (x == e) {
-      x = half;
-      continue;
-    }
-    for (int side = 1; side <= 2; ++side)
-      if (x->wing(side, end) == e)
-        x->wing(side, end) = half;
-  }
-  e->prevFace1 = half;
-  e->nextFace2 = half;
-  e->vertex2 = m;
-  m->edges.push_back(e);
-  m->edges.push_back(half);
-  return m;
-}
-
 // The sides of one face after the split, in walk order from edges[0].
 struct Walks {
   std::vector<EdgeSide> sides;
@@ -352,13 +315,11 @@ Closed refineStep(WingedEdgeObject &object, bool reposition, bool triangulate)
   const int halfBase = object.numEdges;
   std::vector<WEEdge *> halves;
   halves.reserve(edges.size());
-  WEEdge halfRecord;
-  halfRecord.objectId = objectId;
   for (size_t k = 0; k < edges.size(); ++k) {
     WEEdge *e = edges[k];
-    point.position = edgePoints[k];
-    point.flags = (e->flags & WEEdge::SHARP) ? WEVertex::ON_SHARP_EDGE : 0;
-    WEVertex *m = splitAt(object, e, point, halfRecord);
+    WEVertex *m = splitEdgeUnlisted(object, e, edgePoints[k]);
+    if (e->flags & WEEdge::SHARP)
+      m->flags |= WEVertex::ON_SHARP_EDGE;
     halves.push_back(m->edges[1]);
   }
   if (reposition)

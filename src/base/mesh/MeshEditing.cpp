@@ -6,9 +6,6 @@
 
 namespace lmesh {
 
-// splitEdge without touching the faces' edge lists.
-static WEVertex *splitEdgeUnlisted(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p);
-
 void faceWalk(const WEFace &f, std::vector<EdgeSide> &walk)
 {
   walk.clear();
@@ -115,7 +112,7 @@ WEVertex *splitEdge(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p, Pendi
   return m;
 }
 
-static WEVertex *splitEdgeUnlisted(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p)
+WEVertex *splitEdgeUnlisted(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p)
 {
   WEVertex *end = e->vertex2;
   // Records are made with their contents in one go: new memory is written

@@ -43,6 +43,11 @@ WEEdge *addEdgeBetween(WingedEdgeObject &object, WEVertex *from, WEVertex *to);
 // gains one corner. Returns the new vertex; its edges are {e, new edge}.
 WEVertex *splitEdge(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p);
 
+// splitEdge that leaves the edge lists of e's faces alone, for a step
+// that re-walks or rebuilds every face afterwards. The new vertex and edge
+// carry the object's id; the vertex has no flags.
+WEVertex *splitEdgeUnlisted(WingedEdgeObject &object, WEEdge *e, const SbVec3f &p);
+
 // splitEdge for a step that splits many edges and then re-walks each face:
 // the new half is not appended to the edge lists of e's faces (a triangle
 // would grow to six entries); `pending` keeps it instead, see
