@@ -3,6 +3,8 @@
 #include "VarloDialogs.h"
 
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/sensors/SoSensorManager.h>
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/nodes/SoCallback.h>
@@ -149,6 +151,11 @@ void settle(int milliseconds)
     QApplication::processEvents(QEventLoop::AllEvents, 20);
     QApplication::sendPostedEvents();
   } while (timer.elapsed() < milliseconds);
+  // A loaded machine may not reach the idle time in which the toolkit runs
+  // the scene's delayed sensors (mesh building, redraws) within the wait:
+  // run them here, so that what follows sees the scene settled.
+  SoDB::getSensorManager()->processDelayQueue(TRUE);
+  QApplication::sendPostedEvents();
 }
 
 void loadModel(const std::string &path)
