@@ -11,6 +11,9 @@
 #include <GL/glx.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <thread>
 
 namespace lvtest {
 
@@ -33,9 +36,17 @@ struct GLContext::Impl {
 
 // One display connection per process, never closed: closing it unloads the
 // GL driver, whose leftovers the leak checker could then not attribute.
+// With a display named, a busy server that refuses the connection for a
+// moment is asked again.
 static Display *sharedDisplay()
 {
-  static Display *display = XOpenDisplay(nullptr);
+  static Display *display = nullptr;
+  for (int attempt = 0; !display && attempt < 10; ++attempt) {
+    display = XOpenDisplay(nullptr);
+    if (display || !std::getenv("DISPLAY"))
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
   return display;
 }
 
@@ -146,7 +157,14 @@ float GLContext::depth(int x, int y)
 void GLTest::SetUp()
 {
   initLibrary();
-  gl.reset(new GLContext(kSize, kSize));
+  // A loaded server may fail to make a context for a moment: try again
+  // before giving up on GL.
+  for (int attempt = 0; attempt < 5; ++attempt) {
+    gl.reset(new GLContext(kSize, kSize));
+    if (gl->valid() || !sharedDisplay())
+      break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+  }
   if (!gl->valid())
     GTEST_SKIP() << "no GL display available";
 }
