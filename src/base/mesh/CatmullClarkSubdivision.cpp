@@ -110,30 +110,6 @@ bool walkSplitFaces(const std::vector<WEFace *> &faces, int firstNew, Walks &wal
   return true;
 }
 
-// Makes the three sides the walk of f (wings set, edges listed in order).
-inline void setTriangleWalk(WEFace *f, EdgeSide a, EdgeSide b, EdgeSide c)
-{
-  auto link = [f](EdgeSide s, WEEdge *next, WEEdge *prev) {
-    WEEdge *e = s.edge;
-    if (s.side == 1) {
-      e->face1 = f;
-      e->nextFace1 = next;
-      e->prevFace1 = prev;
-    } else {
-      e->face2 = f;
-      e->nextFace2 = next;
-      e->prevFace2 = prev;
-    }
-  };
-  link(a, b.edge, c.edge);
-  link(b, c.edge, a.edge);
-  link(c, a.edge, b.edge);
-  f->edges.resize(3);
-  f->edges[0] = a.edge;
-  f->edges[1] = b.edge;
-  f->edges[2] = c.edge;
-}
-
 // The cut of the general case: every face whose split walk alternates gets
 // its quadrilaterals appended; the others stay with their pending halves
 // listed; the old faces are removed and the faces renumbered.

@@ -106,25 +106,7 @@ void rebuildFromPolygons(WingedEdgeObject &object, const std::vector<SbVec3f> &p
 inline void setTriangle(WEFace *f, EdgeSide a, EdgeSide b, EdgeSide c, const SbVec3f &pa,
                         const SbVec3f &pb, const SbVec3f &pc)
 {
-  auto link = [f](EdgeSide s, WEEdge *next, WEEdge *prev) {
-    WEEdge *e = s.edge;
-    if (s.side == 1) {
-      e->face1 = f;
-      e->nextFace1 = next;
-      e->prevFace1 = prev;
-    } else {
-      e->face2 = f;
-      e->nextFace2 = next;
-      e->prevFace2 = prev;
-    }
-  };
-  link(a, b.edge, c.edge);
-  link(b, c.edge, a.edge);
-  link(c, a.edge, b.edge);
-  f->edges.resize(3);
-  f->edges[0] = a.edge;
-  f->edges[1] = b.edge;
-  f->edges[2] = c.edge;
+  setTriangleWalk(f, a, b, c);
   f->normal = triangleNormal(pb, pc, pa);
 }
 

@@ -20,15 +20,7 @@ void setWalk(WEFace *f, const EdgeSide *cycle, size_t n)
     WEEdge *e = cycle[k].edge;
     WEEdge *next = cycle[(k + 1) % n].edge, *prev = cycle[(k + n - 1) % n].edge;
     f->edges[k] = e;
-    if (cycle[k].side == 1) {
-      e->face1 = f;
-      e->nextFace1 = next;
-      e->prevFace1 = prev;
-    } else {
-      e->face2 = f;
-      e->nextFace2 = next;
-      e->prevFace2 = prev;
-    }
+    linkSide(cycle[k], f, next, prev);
   }
 }
 
@@ -179,8 +171,7 @@ namespace {
 // would give it.
 void setTriangle(WEFace *f, EdgeSide a, EdgeSide b, EdgeSide c)
 {
-  const EdgeSide cycle[3] = {a, b, c};
-  setWalk(f, cycle, 3);
+  setTriangleWalk(f, a, b, c);
   f->normal = triangleNormal(b.corner()->position, c.corner()->position, a.corner()->position);
 }
 
@@ -216,23 +207,11 @@ Fan fanTriangulate(WingedEdgeObject &object, WEFace &face)
     for (size_t j = i + 1; j < n; ++j)
       if (walk[i].corner() == walk[j].corner())
         return Fan::Other;
-  // Diagonal j runs from the fan corner to w[j]: face1 is the triangle
-  // before it, face2 the one after it.
   EdgeSide diagonal[kMaxFan];
-  for (size_t j = 1; j + 2 < n; ++j) {
-    WEEdge *d = object.addEdge();
-    d->vertex1 = fan;
-    d->vertex2 = walk[j].corner();
-    d->objectId = object.objectId;
-    fan->edges.push_back(d);
-    d->vertex2->edges.push_back(d);
-    diagonal[j] = {d, 1};
-  }
-  auto after = [](EdgeSide d) { return EdgeSide{d.edge, 2}; };
-  setTriangle(&face, walk[0], walk[1], diagonal[1]);
-  for (size_t j = 1; j + 3 < n; ++j)
-    setTriangle(object.addFace(), after(diagonal[j]), walk[j + 1], diagonal[j + 1]);
-  setTriangle(object.addFace(), after(diagonal[n - 3]), walk[n - 2], walk[n - 1]);
+  WEEdge edgeRecord;
+  edgeRecord.objectId = object.objectId;
+  fanWalk(object, &face, walk, n, fan, edgeRecord, diagonal, [&] { return object.addFace(); },
+          setTriangle);
   return Fan::Made;
 }
 

@@ -29,9 +29,61 @@ inline EdgeSide along(WEEdge *e, const WEVertex *to)
 // The walk of f from edges[0] as edge sides; empty when it does not close.
 void faceWalk(const WEFace &f, std::vector<EdgeSide> &walk);
 
+// Makes side s a side of f with the wings prev and next.
+inline void linkSide(EdgeSide s, WEFace *f, WEEdge *next, WEEdge *prev)
+{
+  WEEdge *e = s.edge;
+  if (s.side == 1) {
+    e->face1 = f;
+    e->nextFace1 = next;
+    e->prevFace1 = prev;
+  } else {
+    e->face2 = f;
+    e->nextFace2 = next;
+    e->prevFace2 = prev;
+  }
+}
+
 // Makes the n sides, in this order, the closed walk of f: each side names
 // f and its neighbours in the cycle as wings; f lists the edges in order.
 void setWalk(WEFace *f, const EdgeSide *cycle, size_t n);
+
+// setWalk for three sides, inline: refinement makes a triangle per call.
+inline void setTriangleWalk(WEFace *f, EdgeSide a, EdgeSide b, EdgeSide c)
+{
+  linkSide(a, f, b.edge, c.edge);
+  linkSide(b, f, c.edge, a.edge);
+  linkSide(c, f, a.edge, b.edge);
+  f->edges.resize(3);
+  f->edges[0] = a.edge;
+  f->edges[1] = b.edge;
+  f->edges[2] = c.edge;
+}
+
+// Fans the closed walk w[0..n) (n > 3) of `face` from `fan`, the corner of
+// w[n - 1]. Diagonal j (1 <= j <= n - 3) is a copy of `edgeRecord` from fan
+// to the corner of w[j], listed by both ends; its side 1 belongs to the
+// triangle before it, side 2 to the one after. `face` takes the first
+// triangle, newFace() gives the others in order, and set(f, a, b, c) makes
+// each triangle's walk (and normal). `diagonal` has room for n sides.
+template <class NewFace, class SetTriangle>
+void fanWalk(WingedEdgeObject &object, WEFace *face, const EdgeSide *w, size_t n, WEVertex *fan,
+             const WEEdge &edgeRecord, EdgeSide *diagonal, NewFace newFace, SetTriangle set)
+{
+  for (size_t j = 1; j + 2 < n; ++j) {
+    WEEdge *d = object.addEdge(edgeRecord);
+    d->vertex1 = fan;
+    d->vertex2 = w[j].corner();
+    fan->edges.push_back(d);
+    d->vertex2->edges.push_back(d);
+    diagonal[j] = {d, 1};
+  }
+  auto after = [](EdgeSide d) { return EdgeSide{d.edge, 2}; };
+  set(face, w[0], w[1], diagonal[1]);
+  for (size_t j = 1; j + 3 < n; ++j)
+    set(newFace(), after(diagonal[j]), w[j + 1], diagonal[j + 1]);
+  set(newFace(), after(diagonal[n - 3]), w[n - 2], w[n - 1]);
+}
 
 // A new edge from `from` to `to` with no faces yet, listed by both ends;
 // along(edge, to) is its side 1.
@@ -96,8 +148,8 @@ private:
 // close.
 void faceWalk(const WEFace &f, std::vector<EdgeSide> &walk, size_t sides);
 
-// The normal WingedEdgeObject::computeFaceNormals gives f: of the last
-// three corners of its walk.
+// Gives f the normal of the last three corners of its walk ((0,0,0) below
+// three); WingedEdgeObject::computeFaceNormals runs it on every face.
 void walkNormal(WEFace &f);
 
 // Closing of every refinement: fan triangulation of faces with more than

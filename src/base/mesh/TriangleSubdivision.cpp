@@ -173,40 +173,6 @@ SbVec3f butterflyEdgePoint(const WEEdge *e)
   return midpoint(e);
 }
 
-// triangleNormal(a, b, c) with the product and its length written out in
-// the float operations of SbVec3f::cross and SbVec3f::length, so that the
-// usual case runs inline (the cut makes four normals per triangle); other
-// cases go to triangleNormal.
-SbVec3f pieceNormal(const SbVec3f &a, const SbVec3f &b, const SbVec3f &c)
-{
-  const SbVec3f u = b - a, v = c - a;
-  const SbVec3f n(u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]);
-  if (detail::isFinite(n)) {
-    const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
-    if (length > 0.0f && std::isfinite(length))
-      return n / length;
-  }
-  return triangleNormal(a, b, c);
-}
-
-// WingedEdgeObject::meanFaceNormal, inline: the same sum in the same order.
-SbVec3f meanFaceNormal(const WEVertex &v)
-{
-  SbVec3f sum(0, 0, 0);
-  int count = 0;
-  for (const WEEdge *e : v.edges) {
-    if (e->face1) {
-      sum += e->face1->normal;
-      ++count;
-    }
-    if (e->face2) {
-      sum += e->face2->normal;
-      ++count;
-    }
-  }
-  return count ? sum / float(count) : SbVec3f(0, 0, 0);
-}
-
 // Cuts a triangle whose edges have been split (so its walk has one corner
 // more per split edge) into triangles, reusing the face record for the
 // first one. Corners with an index from firstNew on are this step's edge
@@ -384,8 +350,8 @@ private:
       // The middle triangle's walk is d1, d2, d0.
       d[k]->nextFace2 = d[(k + 1) % 3];
       d[k]->prevFace2 = d[(k + 2) % 3];
-      link(u[2 * k], piece[k], u[2 * k + 1].edge, d[k]);
-      link(u[2 * k + 1], piece[k], d[k], u[2 * k].edge);
+      linkSide(u[2 * k], piece[k], u[2 * k + 1].edge, d[k]);
+      linkSide(u[2 * k + 1], piece[k], d[k], u[2 * k].edge);
     }
     for (int k = 0; k < 4; ++k) {
       WEFace *f = piece[k];
@@ -402,29 +368,15 @@ private:
       }
       // The walk's corners of corner triangle k are c[2k], c[2k+1], c[2k-1].
       f->normal = !normals_ ? normal
-                  : k < 3   ? pieceNormal(c[2 * k + 1]->position, c[(2 * k + 5) % 6]->position,
-                                          c[2 * k]->position)
-                            : pieceNormal(c[5]->position, c[1]->position, c[3]->position);
+                  : k < 3   ? triangleNormal(c[2 * k + 1]->position, c[(2 * k + 5) % 6]->position,
+                                             c[2 * k]->position)
+                            : triangleNormal(c[5]->position, c[1]->position, c[3]->position);
     }
     if (facesLeft_)
       for (int i = 1; i < 6; i += 2)
         if (--(*facesLeft_)[size_t(c[i]->index - firstNewVertex_)] == 0)
-          c[i]->normal = meanFaceNormal(*c[i]);
+          c[i]->normal = WingedEdgeObject::meanFaceNormal(*c[i]);
     return true;
-  }
-
-  static void link(EdgeSide s, WEFace *f, WEEdge *next, WEEdge *prev)
-  {
-    WEEdge *e = s.edge;
-    if (s.side == 1) {
-      e->face1 = f;
-      e->nextFace1 = next;
-      e->prevFace1 = prev;
-    } else {
-      e->face2 = f;
-      e->nextFace2 = next;
-      e->prevFace2 = prev;
-    }
   }
 
   int wrap(int i) const { return ((i % n_) + n_) % n_; }
@@ -647,7 +599,7 @@ Normals triangleStep(WingedEdgeObject &object, TriangleScheme scheme, bool repos
         __builtin_prefetch(e->face1);
         __builtin_prefetch(e->face2);
       }
-    vertices[i]->normal = meanFaceNormal(*vertices[i]);
+    vertices[i]->normal = WingedEdgeObject::meanFaceNormal(*vertices[i]);
   }
   return Normals::All;
 }

@@ -1,5 +1,6 @@
 #include <Lumivar/mesh/WingedEdgeMesh.h>
 
+#include "MeshEditing.h"
 #include "MeshMath.h"
 
 #include <algorithm>
@@ -108,39 +109,8 @@ void WingedEdgeObject::renumberFaces()
 
 void WingedEdgeObject::computeFaceNormals()
 {
-  for (WEFace &f : faces) {
-    const WEVertex *last[3] = {nullptr, nullptr, nullptr};
-    int count = 0;
-    f.walk([&](WEEdge *, WEVertex *corner) {
-      last[0] = last[1];
-      last[1] = last[2];
-      last[2] = corner;
-      ++count;
-    });
-    if (count < 3) {
-      f.normal.setValue(0, 0, 0);
-      continue;
-    }
-    const SbVec3f &a = last[0]->position, &b = last[1]->position, &c = last[2]->position;
-    f.normal = lmesh::triangleNormal(b, c, a);
-  }
-}
-
-SbVec3f WingedEdgeObject::meanFaceNormal(const WEVertex &v)
-{
-  SbVec3f sum(0, 0, 0);
-  int count = 0;
-  for (const WEEdge *e : v.edges) {
-    if (e->face1) {
-      sum += e->face1->normal;
-      ++count;
-    }
-    if (e->face2) {
-      sum += e->face2->normal;
-      ++count;
-    }
-  }
-  return count ? sum / float(count) : SbVec3f(0, 0, 0);
+  for (WEFace &f : faces)
+    lmesh::walkNormal(f);
 }
 
 void WingedEdgeObject::computeVertexNormals()

@@ -390,6 +390,24 @@ bool WEVertex::walkAround(const WEEdge *start, Fn fn, bool clockwise) const
   return false;
 }
 
+// Inline: subdivision steps call it once per new vertex.
+inline SbVec3f WingedEdgeObject::meanFaceNormal(const WEVertex &v)
+{
+  SbVec3f sum(0, 0, 0);
+  int count = 0;
+  for (const WEEdge *e : v.edges) {
+    if (e->face1) {
+      sum += e->face1->normal;
+      ++count;
+    }
+    if (e->face2) {
+      sum += e->face2->normal;
+      ++count;
+    }
+  }
+  return count ? sum / float(count) : SbVec3f(0, 0, 0);
+}
+
 template <class Fn>
 bool WEFace::walk(Fn fn) const
 {

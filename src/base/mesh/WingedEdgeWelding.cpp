@@ -194,8 +194,7 @@ using lmesh::EdgeSide;
 // Makes the three edge sides the walk of triangle f, in this order.
 void setTriangle(WEFace *f, EdgeSide a, EdgeSide b, EdgeSide c)
 {
-  const EdgeSide cycle[3] = {a, b, c};
-  lmesh::setWalk(f, cycle, 3);
+  lmesh::setTriangleWalk(f, a, b, c);
   const SbVec3f &p0 = a.corner()->position, &p1 = b.corner()->position, &p2 = c.corner()->position;
   f->normal = lmesh::triangleNormal(p0, p1, p2);
 }
@@ -228,6 +227,9 @@ void WingedEdgeObject::triangulateFaces()
 {
   const size_t initialFaces = faces.size();
   auto it = faces.begin();
+  WEEdge edgeRecord;
+  edgeRecord.objectId = objectId;
+  std::vector<EdgeSide> diagonal;
   for (size_t i = 0; i < initialFaces; ++i) {
     WEFace &face = *it++;
     const size_t n = face.edges.size();
@@ -258,23 +260,9 @@ void WingedEdgeObject::triangulateFaces()
       fan = walk[n - 1].corner();
     }
 
-    // Diagonal j runs from the fan corner to w[j]: face1 is the triangle
-    // before it, face2 the one after it.
-    std::vector<EdgeSide> diagonal(n - 2);
-    for (size_t j = 1; j + 2 < n; ++j) {
-      WEEdge *d = addEdge();
-      d->vertex1 = fan;
-      d->vertex2 = walk[j].corner();
-      d->objectId = objectId;
-      fan->edges.push_back(d);
-      d->vertex2->edges.push_back(d);
-      diagonal[j] = {d, 1};
-    }
-    auto after = [](EdgeSide d) { return EdgeSide{d.edge, 2}; };
-    setTriangle(&face, walk[0], walk[1], diagonal[1]);
-    for (size_t j = 1; j + 3 < n; ++j)
-      setTriangle(addFace(), after(diagonal[j]), walk[j + 1], diagonal[j + 1]);
-    setTriangle(addFace(), after(diagonal[n - 3]), walk[n - 2], walk[n - 1]);
+    diagonal.resize(n);
+    lmesh::fanWalk(*this, &face, walk.data(), n, fan, edgeRecord, diagonal.data(),
+                   [this] { return addFace(); }, setTriangle);
   }
   setObjectId();
 }
