@@ -9,14 +9,7 @@ before=$1
 after=$2
 shift 2
 here=$(cd "$(dirname "$0")" && pwd)
-export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
-run() {
-  if [ -z "$DISPLAY" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
-  else
-    "$@"
-  fi
-}
+. "$here/peers/run-env.sh"
 out=$(mktemp -d)
 for section in ${SECTIONS:-memory build destroy subdivide silhouette frame}; do
   run "$before" --only "$section" "$@" | grep '^|' >>"$out/before.txt"

@@ -17,16 +17,7 @@ cmake --build "$build" -j"${JOBS:-3}" --target bench_mesh_peers >"$build.build.l
   { tail -40 "$build.build.log"; exit 1; }
 program=$build/benchmarks/peers/bench_mesh_peers
 
-# The software GL renders in the calling thread, so the whole frame is one
-# thread's CPU time, as everything else here.
-export LP_NUM_THREADS=0 MESA_SHADER_CACHE_DISABLE=true
-run() {
-  if [ -z "$DISPLAY" ] && command -v xvfb-run >/dev/null; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$@"
-  else
-    "$@"
-  fi
-}
+. "$source_dir/benchmarks/peers/run-env.sh"
 
 echo "Commit $(git -C "$source_dir" rev-parse --short HEAD), $(date -u '+%Y-%m-%d %H:%M UTC'), load $(cut -d' ' -f1-3 /proc/loadavg)"
 run "$program" "$@" | grep -E '^(\||Peers)'
