@@ -2,11 +2,14 @@
 // emphasis.
 
 #include "support/GLFixture.h"
+#include "support/Traversal.h"
 
 #include <Lumivar/effects/FeedbackRecords.h>
 #include <Lumivar/effects/SoEdgeEmphasize.h>
 #include <Lumivar/effects/SoOutline.h>
 
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
 #include <Inventor/nodes/SoBaseColor.h>
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoLightModel.h>
@@ -18,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <vector>
 
 TEST(FeedbackRecords, WalksPolygonsAndSkipsOtherRecords)
@@ -135,6 +140,83 @@ TEST_F(OutlineGL, TranslationKeepsTheOutlineAndRotationCapturesAgain)
   scene.camera->pointAt(SbVec3f(0, 0, 0), SbVec3f(0, 1, 0));
   gl->render(scene.root);
   EXPECT_EQ(scene.outline->outlinePointCount, 4);
+}
+
+// Children that keep render caches, seen by a turning camera: capturing
+// them in feedback mode must neither open nor close a cache (closing one
+// opened in feedback mode crashes the software GL), the outline is drawn in
+// every frame, and the children still replay their caches when rendered
+// normally. The probe counts how often its separator's children are
+// traversed.
+TEST_F(OutlineGL, CachingChildrenUnderATurningCamera)
+{
+  lvtest::initTraversal();
+  const char *const kLook = "outlineColor 1 0 0 outlineWidth 2 "
+                            "LightModel { model BASE_COLOR } BaseColor { rgb 0.5 0.5 0.5 } ";
+  struct Case {
+    const char *what;
+    std::string scene;
+    float viewHeight;
+    int minRed, maxRed; // red pixels of the outline: a line, not nothing and not a filled shape
+    bool childCaches;   // the probe's separator caches for normal rendering
+  };
+  const Case cases[] = {
+      {"auto-caching child",
+       std::string("SoOutline { ") + kLook +
+           "Complexity { value 1 } "
+           "Separator { Translation { translation 1 0 0 } Sphere { radius 0.3 } DEF P Probe { } } }",
+       3, 40, 250, false},
+      {"two cached children",
+       std::string("SoOutline { renderCaching OFF ") + kLook +
+           "Separator { renderCaching ON Cube { } DEF P Probe { } } "
+           "Separator { renderCaching ON Translation { translation 0 0 -2 } Sphere { } } }",
+       6, 100, 1000, true},
+      {"outline below a cached separator",
+       std::string("Separator { renderCaching ON SoOutline { renderCaching OFF ") + kLook +
+           "Separator { renderCaching ON Cube { } DEF P Probe { } } } }",
+       6, 100, 1000, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    SoInput in;
+    in.setBuffer(c.scene.data(), c.scene.size());
+    SoSeparator *read = SoDB::readAll(&in);
+    ASSERT_NE(read, nullptr);
+    auto *probe = static_cast<lvtest::Probe *>(SoNode::getByName("P"));
+    ASSERT_NE(probe, nullptr);
+    SoSeparator *root = new SoSeparator;
+    root->ref();
+    auto *camera = new SoOrthographicCamera;
+    camera->height = c.viewHeight;
+    root->addChild(camera);
+    root->addChild(read);
+
+    // Turning frames capture again each time; still frames reuse the outline.
+    const int kTurning = 6, kStill = 4;
+    std::vector<int> visits;
+    for (int frame = 0; frame < kTurning + kStill; ++frame) {
+      const float angle = 0.35f * float(std::min(frame, kTurning - 1));
+      camera->position.setValue(5 * std::sin(angle), 1, 5 * std::cos(angle));
+      camera->pointAt(SbVec3f(0, 0, 0), SbVec3f(0, 1, 0));
+      gl->render(root);
+      int red = 0;
+      const std::vector<uint8_t> rgb = gl->readColor();
+      for (size_t i = 0; i < rgb.size(); i += 3)
+        red += rgb[i] > 200 && rgb[i + 1] < 50 && rgb[i + 2] < 50;
+      EXPECT_GE(red, c.minRed) << "frame " << frame;
+      EXPECT_LE(red, c.maxRed) << "frame " << frame;
+      visits.push_back(probe->visits);
+    }
+    // Still frames: no capture, and a cached child is not traversed at all.
+    if (c.childCaches) {
+      EXPECT_EQ(visits.back(), visits[kTurning - 1]);
+      // Turning frames after the cache was built: the capture alone
+      // traverses the children.
+      for (int frame = 3; frame < kTurning; ++frame)
+        EXPECT_EQ(visits[size_t(frame)] - visits[size_t(frame - 1)], 1) << "frame " << frame;
+    }
+    root->unref();
+  }
 }
 
 TEST_F(OutlineGL, ZeroWidthDrawsNoOutlineButTheChildren)

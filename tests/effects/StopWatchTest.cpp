@@ -5,14 +5,18 @@
 #include <Lumivar/effects/SbAverageRing.h>
 #include <Lumivar/effects/SoStopWatch.h>
 
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <thread>
 #include <vector>
@@ -21,19 +25,23 @@ TEST(AverageRing, AveragesTheLastSamples)
 {
   struct {
     int size;
+    int ringSize;
     std::vector<double> samples;
     std::vector<double> averages;
   } cases[] = {
-      {3, {1, 2, 3, 4}, {1, 1.5, 2, 3}},  // the fourth replaces the first
-      {3, {6, 0, 0, 0, 9}, {6, 3, 2, 0, 3}},
-      {1, {5, 7}, {5, 7}},
-      {0, {5, 7}, {5, 7}},                // at or below 0: one sample
-      {-4, {2, 8}, {2, 8}},
+      {3, 3, {1, 2, 3, 4}, {1, 1.5, 2, 3}},  // the fourth replaces the first
+      {3, 3, {6, 0, 0, 0, 9}, {6, 3, 2, 0, 3}},
+      {1, 1, {5, 7}, {5, 7}},
+      {0, 1, {5, 7}, {5, 7}},                // at or below 0: one sample
+      {-4, 1, {2, 8}, {2, 8}},
+      {4096, 4096, {2, 8}, {2, 5}},
+      {4097, 4096, {2, 8}, {2, 5}},          // bounded: a few thousand frames
+      {INT_MAX, 4096, {2, 8}, {2, 5}},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.size);
     lmv::SbAverageRing ring(c.size);
-    EXPECT_EQ(ring.size(), std::max(c.size, 1));
+    EXPECT_EQ(ring.size(), c.ringSize);
     for (size_t i = 0; i < c.samples.size(); ++i)
       EXPECT_DOUBLE_EQ(ring.add(c.samples[i]), c.averages[i]) << i;
   }
@@ -162,5 +170,49 @@ TEST_F(StopWatchGL, NonPositiveCountsAndFactorStillMeasure)
   for (double v : values) {
     EXPECT_GE(v, 4.0);  // whole milliseconds at factor 1
     EXPECT_EQ(v, std::floor(v));
+  }
+}
+
+// Counts read from a file: a huge one must not size the ring (16 GiB for
+// INT_MAX); it averages over the most frames a ring holds, with one line on
+// the error stream however many frames are drawn.
+TEST_F(StopWatchGL, CountsFromAFileAreBounded)
+{
+  struct {
+    const char *scene;
+    int warnings;
+  } cases[] = {
+      {"SoStopWatch { averageNumber 2147483647 Cube { } }", 1},
+      {"SoStopWatch { averageNumber 4097 label \"#w\" Cube { } }", 1},
+      {"SoStopWatch { averageNumber 4096 Cube { } }", 0},
+      {"SoStopWatch { averageNumber -2147483648 factor -2147483648 Cube { } }", 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.scene);
+    SoInput in;
+    in.setBuffer(c.scene, std::strlen(c.scene));
+    lvtest::Scene scene(lvtest::CameraKind::Orthographic);
+    SoSeparator *read = SoDB::readAll(&in);
+    ASSERT_NE(read, nullptr);
+    scene.add(read);
+    auto *watch = static_cast<lmv::SoStopWatch *>(read->getChild(0));
+    const std::string label = watch->label.getValue().getString();
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    for (int frame = 0; frame < 3; ++frame)
+      gl->render(scene.root());
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string err = testing::internal::GetCapturedStderr();
+    const std::vector<double> values = averages(out, label);
+    ASSERT_EQ(values.size(), 3u) << out;
+    for (double v : values) {
+      EXPECT_GE(v, 0.0);
+      EXPECT_LT(v, 10000.0);
+    }
+    int warnings = 0;
+    for (size_t at = err.find("SoStopWatch: averageNumber"); at != std::string::npos;
+         at = err.find("SoStopWatch: averageNumber", at + 1))
+      ++warnings;
+    EXPECT_EQ(warnings, c.warnings) << err;
   }
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -93,6 +94,44 @@ TEST(SbLineSettings, LookupFromTheTable)
     EXPECT_NEAR(SbLineSettingsHQ::coverage(settings.lookup(between)), between, 1e-3f) << k;
   }
   EXPECT_EQ(settings.lookup(0.995f), 0.5f); // at or above highBound
+}
+
+// Distances from a scene file are clamped to 0 .. kMaxDistance, NaN to 0:
+// a negative one would start the dot walk millions of pixels before its
+// segment, one pixel per step.
+TEST(SbLineSettings, RangeIsClampedToUsableDistances)
+{
+  const float inf = INFINITY;
+  const struct {
+    float a, b;
+    float minDistance, maxDistance;
+    bool clamped;
+  } cases[] = {
+      {2.0f, 100.0f, 2.0f, 100.0f, false},
+      {0.0f, 10000.0f, 0.0f, 10000.0f, false},
+      {-1e30f, 100.0f, 0.0f, 100.0f, true},
+      {2.0f, -1e30f, 0.0f, 2.0f, true},
+      {-1.0f, -1000.0f, 0.0f, 0.0f, true},
+      {NAN, 40.0f, 0.0f, 40.0f, true},
+      {2.0f, NAN, 0.0f, 2.0f, true},
+      {2.0f, inf, 2.0f, 10000.0f, true},
+      {-inf, 1e30f, 0.0f, 10000.0f, true},
+      {10001.0f, 40.0f, 40.0f, 10000.0f, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(testing::Message() << c.a << " " << c.b);
+    SbLineSettingsHQ settings;
+    EXPECT_EQ(settings.setRange(c.a, c.b), c.clamped);
+    EXPECT_EQ(settings.minDistance, c.minDistance);
+    EXPECT_EQ(settings.maxDistance, c.maxDistance);
+    EXPECT_NEAR(settings.highBound, std::min(SbLineSettingsHQ::coverage(c.minDistance), 0.999999f), 1e-7f);
+    EXPECT_NEAR(settings.lowBound, std::max(SbLineSettingsHQ::coverage(c.maxDistance), 1e-6f), 1e-7f);
+    for (float density : {0.0f, 0.1f, 0.5f, 0.9f, 1.0f}) {
+      const float spacing = settings.lookup(density);
+      EXPECT_GE(spacing, c.minDistance) << density;
+      EXPECT_LE(spacing, c.maxDistance) << density;
+    }
+  }
 }
 
 } // namespace

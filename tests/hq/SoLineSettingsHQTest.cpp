@@ -2,16 +2,37 @@
 
 #include "HqLineListsSupport.h"
 
+#include "HqLineSource.h"
+
+#include "support/GLFixture.h"
+#include "support/MeshFixtures.h"
+#include "support/PdfTools.h"
 #include "support/Traversal.h"
 
 #include <Lumivar/hq/SbLineSettingsHQ.h>
 #include <Lumivar/hq/SoLineSettingsElementHQ.h>
 #include <Lumivar/hq/SoLineSettingsHQ.h>
 
+#include <Lumivar/hq/SoLineOutputHQ.h>
+
+#include <Inventor/SoDB.h>
+#include <Inventor/SoInput.h>
 #include <Inventor/actions/SoAction.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/sensors/SoSensorManager.h>
 
 #include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <mutex>
+#include <string>
+#include <thread>
 
 namespace {
 
@@ -66,6 +87,205 @@ TEST(SoLineSettingsHQ, PublishesItsFields)
   EXPECT_EQ(copy.maxDistance, 150.0f);
   EXPECT_NEAR(copy.lowBound, kPi / 300.0f, 1e-6f);
   EXPECT_NEAR(copy.highBound, SbLineSettingsHQ::coverage(1.0f), 1e-6f);
+}
+
+// Ends the test program with a message when it is not destroyed within the
+// given time: a render that never returns fails instead of hanging the run.
+class Watchdog {
+public:
+  Watchdog(int seconds, std::string what) : what_(std::move(what))
+  {
+    thread_ = std::thread([this, seconds] {
+      std::unique_lock<std::mutex> lock(mutex_);
+      if (!done_cv_.wait_for(lock, std::chrono::seconds(seconds), [this] { return done_; })) {
+        std::fprintf(stderr, "%s did not return within %d s\n", what_.c_str(), seconds);
+        std::fflush(stderr);
+        std::_Exit(1);
+      }
+    });
+  }
+  ~Watchdog()
+  {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      done_ = true;
+    }
+    done_cv_.notify_all();
+    thread_.join();
+  }
+
+private:
+  std::string what_;
+  std::mutex mutex_;
+  std::condition_variable done_cv_;
+  bool done_ = false;
+  std::thread thread_;
+};
+
+// The sample scene of the HQ pipeline on the torus with the settings'
+// distances replaced (and lines twice as far apart, to keep it quick).
+std::string torusScene(const std::string &distances)
+{
+  std::ifstream in(LUMIVAR_SOURCE_DIR "/examples/Varlo/models/hqlines.iv");
+  std::string scene((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string sample = "minDistance 2\n    maxDistance 40";
+  const size_t at = scene.find(sample);
+  if (at == std::string::npos)
+    return std::string();
+  scene.replace(at, sample.size(), distances);
+  const std::string separation = "seperationDist 0.02";
+  const size_t sep = scene.find(separation);
+  if (sep == std::string::npos)
+    return std::string();
+  scene.replace(sep, separation.size(), "seperationDist 0.04");
+  for (const lvmodels::Model &model : lvmodels::sampleModels())
+    if (model.name == "torus")
+      return lvmodels::sceneWithModel(scene, model);
+  return std::string();
+}
+
+struct Rendered {
+  std::vector<uint8_t> screen;
+  std::string tga;
+  std::string pdf;
+  std::string said; // standard output of the frame
+};
+
+// One frame of the scene with both writers armed.
+Rendered renderOnce(lvtest::GLContext &gl, const std::string &text, lvtest::TempDir &dir)
+{
+  Rendered out;
+  SoInput in;
+  in.setBuffer(text.data(), text.size());
+  SoSeparator *root = SoDB::readAll(&in);
+  if (!root)
+    return out;
+  root->ref();
+  auto *pdf = static_cast<SoLineOutputHQ *>(SoNode::getByName("HQPdf"));
+  auto *tga = static_cast<SoLineOutputHQ *>(SoNode::getByName("HQTga"));
+  pdf->write(dir.file("hq.pdf").c_str());
+  tga->write(dir.file("hq.tga").c_str());
+  testing::internal::CaptureStdout();
+  SoDB::getSensorManager()->processDelayQueue(FALSE);
+  {
+    Watchdog watchdog(120, "rendering the HQ scene");
+    gl.render(root, SbViewportRegion(400, 300));
+  }
+  out.screen = gl.readColor();
+  out.said = testing::internal::GetCapturedStdout();
+  EXPECT_FALSE(pdf->isWritePending());
+  EXPECT_FALSE(tga->isWritePending());
+  out.tga = lvtest::readFile(dir.file("hq.tga"));
+  out.pdf = dir.file("hq.pdf");
+  root->unref();
+  return out;
+}
+
+int countOf(const std::string &text, const std::string &what)
+{
+  int n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+    ++n;
+  return n;
+}
+
+// Negative distances from the file (the first two never returned: the dot
+// walk started at minDistance x half-width and moved one pixel per dot) are
+// clamped with one line, and the screen, the TGA and the PDF show what the
+// clamped values show.
+TEST(SoLineSettingsHQ, OutOfRangeDistancesDrawAsTheirClampedValues)
+{
+  hqtest::initHqTests();
+  lvtest::GLContext gl(400, 300);
+  if (!gl.valid())
+    GTEST_SKIP() << "no GL context";
+  const struct {
+    const char *distances;
+    const char *clamped;
+  } cases[] = {
+      {"minDistance -1e30 maxDistance 40", "minDistance 0 maxDistance 40"},
+      {"minDistance 2 maxDistance -1e30", "minDistance 2 maxDistance 0"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.distances);
+    lvtest::TempDir dir, oracleDir;
+    const std::string text = torusScene(c.distances);
+    ASSERT_FALSE(text.empty());
+    const Rendered got = renderOnce(gl, text, dir);
+    const Rendered want = renderOnce(gl, torusScene(c.clamped), oracleDir);
+    EXPECT_EQ(countOf(got.said, "SoLineSettingsHQ: minDistance"), 1) << got.said;
+    EXPECT_EQ(countOf(want.said, "SoLineSettingsHQ: minDistance"), 0);
+
+    // Some ink, far from all: then the pictures must agree.
+    ASSERT_EQ(got.tga.size(), 18u + 400 * 300);
+    int ink = 0;
+    for (size_t i = 18; i < got.tga.size(); ++i)
+      ink += static_cast<unsigned char>(got.tga[i]) < 128;
+    EXPECT_GT(ink, 400 * 300 / 100);
+    EXPECT_LT(ink, 400 * 300 / 3);
+    EXPECT_TRUE(got.tga == want.tga);
+    EXPECT_TRUE(got.screen == want.screen);
+    if (lvtest::haveTool("qpdf") && lvtest::haveTool("pdftoppm")) {
+      EXPECT_EQ(lvtest::qpdfCheck(got.pdf).exitCode, 0);
+      const lvtest::Image page = lvtest::renderPdf(got.pdf, 36);
+      const lvtest::Image oracle = lvtest::renderPdf(want.pdf, 36);
+      ASSERT_TRUE(page.valid() && oracle.valid());
+      EXPECT_TRUE(page.data == oracle.data);
+    }
+  }
+}
+
+// Distances outside 0 .. kMaxDistance read from a file are clamped, with
+// one line for each pair of values however often the node is traversed.
+TEST(SoLineSettingsHQ, OutOfRangeDistancesAreClampedWithOneLine)
+{
+  hqtest::init();
+  const struct {
+    const char *node;
+    float minDistance, maxDistance;
+    int lines;
+  } cases[] = {
+      {"SoLineSettingsHQ { minDistance -1e30 }", 0, 100, 1},
+      {"SoLineSettingsHQ { maxDistance -1e30 }", 0, 2, 1},
+      {"SoLineSettingsHQ { minDistance -1 maxDistance -1000 }", 0, 0, 1},
+      {"SoLineSettingsHQ { minDistance 1e30 maxDistance 3e38 }", 10000, 10000, 1},
+      {"SoLineSettingsHQ { minDistance 0 maxDistance 10000 }", 0, 10000, 0},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.node);
+    SoInput in;
+    in.setBuffer(c.node, std::strlen(c.node));
+    SoSeparator *read = SoDB::readAll(&in);
+    ASSERT_NE(read, nullptr);
+    read->ref();
+    lvtest::Scene scene(lvtest::CameraKind::Orthographic);
+    scene.add(read->getChild(0)); // not below the separator, which would pop it
+    read->unref();
+    lvtest::Probe *after = scene.add(new lvtest::Probe);
+    SbLineSettingsHQ copy;
+    after->onVisit = [&](SoAction *action) { copy = *SoLineSettingsElementHQ::get(action->getState()); };
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 3; ++frame)
+      scene.apply(kRegion);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countOf(said, "SoLineSettingsHQ: minDistance"), c.lines) << said;
+    EXPECT_EQ(copy.minDistance, c.minDistance);
+    EXPECT_EQ(copy.maxDistance, c.maxDistance);
+  }
+
+  // Another bad value is reported again.
+  SoLineSettingsHQ *node = new SoLineSettingsHQ;
+  lvtest::Scene scene(lvtest::CameraKind::Orthographic);
+  scene.add(node);
+  testing::internal::CaptureStdout();
+  node->minDistance = -5;
+  scene.apply(kRegion);
+  scene.apply(kRegion);
+  node->minDistance = -6;
+  scene.apply(kRegion);
+  node->minDistance = 1;
+  scene.apply(kRegion);
+  EXPECT_EQ(countOf(testing::internal::GetCapturedStdout(), "SoLineSettingsHQ: minDistance"), 2);
 }
 
 } // namespace

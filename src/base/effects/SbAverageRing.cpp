@@ -11,7 +11,7 @@ SbAverageRing::SbAverageRing(int size)
 
 void SbAverageRing::reset(int size)
 {
-  samples.assign(static_cast<size_t>(std::max(size, 1)), 0.0);
+  samples.assign(static_cast<size_t>(std::clamp(size, 1, kMaxSize)), 0.0);
   writePos = 0;
   sampleCount = 0;
 }

@@ -9,10 +9,14 @@ namespace lmv {
 // its oldest sample once it is full.
 class SbAverageRing {
 public:
-  // A ring of `size` samples (values below 1 give 1), empty.
+  // The most samples a ring holds: the size often comes from a scene file,
+  // and a running average of frame times needs no more.
+  static constexpr int kMaxSize = 4096;
+
+  // A ring of `size` samples (clamped to 1 .. kMaxSize), empty.
   explicit SbAverageRing(int size = 20);
 
-  // Empties the ring and gives it `size` samples (values below 1 give 1).
+  // Empties the ring and gives it `size` samples (clamped to 1 .. kMaxSize).
   void reset(int size);
   int size(void) const { return static_cast<int>(samples.size()); }
   // Samples stored, at most size().

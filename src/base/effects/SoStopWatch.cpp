@@ -40,7 +40,13 @@ double SoStopWatch::getTimeMs(int factor)
 
 void SoStopWatch::startTiming(void)
 {
-  const int size = std::max(averageNumber.getValue(), 1);
+  const int requested = averageNumber.getValue();
+  if (requested > SbAverageRing::kMaxSize && requested != reportedAverageNumber) {
+    std::cerr << "SoStopWatch: averageNumber " << requested << " is too large, averaging the last "
+              << SbAverageRing::kMaxSize << " frames" << std::endl;
+    reportedAverageNumber = requested;
+  }
+  const int size = std::clamp(requested, 1, SbAverageRing::kMaxSize);
   if (size != samples.size())
     samples.reset(size);
   factorInUse = std::max(factor.getValue(), 1);

@@ -14,7 +14,8 @@ namespace lmv {
 // and writes `label`, a blank and the running average over the last
 // `averageNumber` frames (milliseconds, truncated to 1/`factor` ms) to
 // standard output each frame, without a line end. Counts below 1 count
-// as 1. Registered as "SoStopWatch".
+// as 1, counts above SbAverageRing::kMaxSize as that (with one line on the
+// error stream). Registered as "SoStopWatch".
 class SoStopWatch : public SoGroup {
   typedef SoGroup inherited;
   SO_NODE_HEADER(SoStopWatch);
@@ -42,6 +43,7 @@ protected:
 private:
   SbAverageRing samples;
   int factorInUse = 1;
+  int reportedAverageNumber = 0; // the last too-large count reported
   double startTime = 0.0;
   double stopTime = 0.0;
 };

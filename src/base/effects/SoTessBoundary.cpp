@@ -4,6 +4,7 @@
 
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/misc/SoChildList.h>
+#include <Inventor/nodes/SoSeparator.h>
 
 namespace lmv {
 
@@ -11,6 +12,21 @@ namespace {
 
 // Beyond this the children are not captured again (about 1 GB of floats).
 const int kMaxFeedbackFloats = 1 << 28;
+
+// Turns separator render caching off while it lives. A cache opened or
+// closed in feedback mode would compile the capture into a display list
+// (and closing it there crashes the software GL); the children's caches
+// for normal rendering stay as they are.
+class NoRenderCaches {
+public:
+  NoRenderCaches() : saved(SoSeparator::getNumRenderCaches()) { SoSeparator::setNumRenderCaches(0); }
+  ~NoRenderCaches() { SoSeparator::setNumRenderCaches(saved); }
+  NoRenderCaches(const NoRenderCaches &) = delete;
+  NoRenderCaches &operator=(const NoRenderCaches &) = delete;
+
+private:
+  const int saved;
+};
 
 } // namespace
 
@@ -45,7 +61,10 @@ void SoTessBoundary::capture(SoChildList *children, SoGLRenderAction *action)
     }
     glFeedbackBuffer(feedbackCapacity, GL_3D, feedbackBuffer.data());
     glRenderMode(GL_FEEDBACK);
-    children->traverse(action);
+    {
+      NoRenderCaches uncached;
+      children->traverse(action);
+    }
     feedbackCount = glRenderMode(GL_RENDER);
     const bool fits = feedbackCount != -1 && feedbackCount != size;
     if (fits || size >= kMaxFeedbackFloats)

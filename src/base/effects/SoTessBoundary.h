@@ -25,7 +25,8 @@ public:
   SoTessBoundary &operator=(const SoTessBoundary &) = delete;
 
   // Renders `children` with `action` into the feedback buffer, growing the
-  // buffer until everything fits. Front faces only, no lighting or depth.
+  // buffer until everything fits. Front faces only, no lighting or depth;
+  // separators neither use nor build render caches meanwhile.
   virtual void capture(SoChildList *children, SoGLRenderAction *action);
   // Tessellates the captured polygons in boundary-only mode.
   virtual void drawBoundary(void);

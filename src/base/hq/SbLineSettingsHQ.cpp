@@ -72,12 +72,17 @@ void SbLineSettingsHQ::buildTable(int intervals, float a, float b)
   table[size_t(k)] = 0.0f;
 }
 
-void SbLineSettingsHQ::setRange(float a, float b)
+bool SbLineSettingsHQ::setRange(float a, float b)
 {
+  const auto inRange = [](float x) { return x >= 0.0f && x <= kMaxDistance; };
+  const bool clamped = !inRange(a) || !inRange(b);
+  a = a >= 0.0f ? std::min(a, kMaxDistance) : 0.0f; // also NaN
+  b = b >= 0.0f ? std::min(b, kMaxDistance) : 0.0f;
   minDistance = std::min(a, b);
   maxDistance = std::max(a, b);
   highBound = std::min(coverage(minDistance), 0.999999f);
   lowBound = std::max(coverage(maxDistance), 1e-6f);
+  return clamped;
 }
 
 float SbLineSettingsHQ::lookup(float y) const

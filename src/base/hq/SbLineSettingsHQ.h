@@ -19,9 +19,16 @@ public:
   // Fills the table: table[k] is the spacing whose coverage is
   // pi/4 + k (1 - pi/4) / n, from 2 at k = 0 to 0 at k = n; then setRange.
   void buildTable(int n, float a, float b);
+  // Dot spacings beyond this many radii draw nothing more; the bound keeps
+  // every distance the dot walk derives from them finite.
+  static constexpr float kMaxDistance = 10000.0f;
+
   // minDistance, maxDistance := the smaller and larger of a and b, and the
-  // coverage bounds that belong to them.
-  void setRange(float a, float b);
+  // coverage bounds that belong to them. Each of a and b is first clamped
+  // to 0 .. kMaxDistance (NaN counts as 0): a negative spacing would start
+  // the dot walk far before its segment. Returns whether a value was
+  // clamped.
+  bool setRange(float a, float b);
   // The dot spacing for a density: maxDistance at or below lowBound (and
   // for NaN), minDistance at or above highBound, else from the table.
   float lookup(float density) const;

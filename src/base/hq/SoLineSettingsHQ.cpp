@@ -5,6 +5,19 @@
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoGLRenderAction.h>
 
+#include <cmath>
+#include <cstdio>
+
+namespace {
+
+// Equal, NaN included.
+bool sameFloat(float x, float y)
+{
+  return x == y || (std::isnan(x) && std::isnan(y));
+}
+
+} // namespace
+
 SO_NODE_SOURCE(SoLineSettingsHQ);
 
 void SoLineSettingsHQ::initClass(void)
@@ -37,7 +50,15 @@ void SoLineSettingsHQ::doAction(SoAction *action)
   settings.lineWidth = lineWidth.getValue();
   settings.tolerance = tolerance.getValue();
   settings.maxWidth = maxWidth.getValue();
-  settings.setRange(minDistance.getValue(), maxDistance.getValue());
+  const float a = minDistance.getValue(), b = maxDistance.getValue();
+  if (settings.setRange(a, b) && !(sameFloat(a, reportedMin) && sameFloat(b, reportedMax))) {
+    std::printf("SoLineSettingsHQ: minDistance %g and maxDistance %g are clamped to 0 .. %g dot "
+                "radii (%g .. %g)\n",
+                a, b, double(SbLineSettingsHQ::kMaxDistance), settings.minDistance,
+                settings.maxDistance);
+    reportedMin = a;
+    reportedMax = b;
+  }
   SoLineSettingsElementHQ::set(action->getState(), this, &settings);
 }
 
