@@ -249,3 +249,33 @@ TEST(VisibleLines, KeepsThePiecesOnSeenSurfaceWithValuesAtTheirNewEnds)
     }
   }
 }
+
+TEST(VisibleLines, HugeAndUndefinedPointsEndTheSearch)
+{
+  // Screen positions far apart enough that their distance overflows, and
+  // points that are not numbers: the pieces are found or left out, the
+  // search ends.
+  const Quads model;
+  const SbMatrix transform = orthographicView();
+  SurfaceVisibilityHQ seen;
+  seen.build(model.corners, model.triangles, transform, kSize, kSize);
+  const auto project = projector(transform);
+  std::vector<LinePointHQ> points(5);
+  points[0].vertex = 0;
+  points[0].position.setValue(-0.5f, 0, 0);
+  points[0].screen.setValue(-3e38f, 0);
+  points[1].vertex = 1;
+  points[1].position.setValue(0, 0, 0);
+  points[1].screen.setValue(3e38f, 0);
+  points[2].vertex = 2;
+  points[2].position.setValue(NAN, 0, 0);
+  points[2].screen.setValue(NAN, NAN);
+  points[3].vertex = 3;
+  points[3].position.setValue(0.1f, 0, 0.5f);
+  points[3].screen.setValue(10, 0);
+  VisibleLinesHQ visible;
+  visible.keep(points, LineValuesHQ(), seen, project);
+  ASSERT_FALSE(visible.points().empty());
+  EXPECT_LT(visible.points().back().vertex, 0);
+  EXPECT_GE(visible.points().size(), 2u);
+}

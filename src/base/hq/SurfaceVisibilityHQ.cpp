@@ -85,7 +85,8 @@ void SurfaceVisibilityHQ::build(const std::vector<SbVec3f> &corners,
   std::vector<Projected> projected(corners.size());
   for (size_t i = 0; i < corners.size(); ++i) {
     projected[i] = projectPoint(transform, corners[i]);
-    box.extendBy(corners[i]);
+    if (std::isfinite(corners[i][0]) && std::isfinite(corners[i][1]) && std::isfinite(corners[i][2]))
+      box.extendBy(corners[i]);
   }
   tolerance_ = tolerance > 0 ? tolerance : (box.isEmpty() ? 0.0f : 1e-3f * (box.getMax() - box.getMin()).length());
 

@@ -9,6 +9,11 @@
 
 namespace {
 
+constexpr float kMaxSamples = 4096;
+// Enough for a quarter pixel on any finite segment; ends the search also
+// where the screen length overflows.
+constexpr int kMaxHalvings = 64;
+
 // A short list reads 1 past its end, as the outline builder reads it.
 float valueAt(const float *list, int count, int k)
 {
@@ -72,7 +77,9 @@ void VisibleLinesHQ::keep(const std::vector<LinePointHQ> &points, const LineValu
       const LinePointHQ &q = points[f];
       const bool seenQ = visibility.visible(q.position);
       const float length = (q.screen - p->screen).length();
-      const int samples = std::max(1, int(std::ceil(std::min(length / step, 1e6f))));
+      // A segment reaching far off screen gets no more than kMaxSamples.
+      const float wanted = length / step;
+      const int samples = wanted > 1 ? int(std::ceil(std::min(wanted, kMaxSamples))) : 1;
       const float tp = thicknessOf(p->vertex), tq = thicknessOf(q.vertex);
       const float dp = densityOf(p->vertex), dq = densityOf(q.vertex);
       bool seen = seenA;
@@ -83,7 +90,7 @@ void VisibleLinesHQ::keep(const std::vector<LinePointHQ> &points, const LineValu
           continue;
         // Bisect to a quarter pixel; keep the seen side of the change.
         float lo = float(i - 1) / samples, hi = t;
-        while ((hi - lo) * length > 0.25f) {
+        for (int halves = 0; halves < kMaxHalvings && (hi - lo) * length > 0.25f; ++halves) {
           const float mid = (lo + hi) / 2;
           if (visibility.visible(p->position * (1 - mid) + q.position * mid) == seen)
             lo = mid;
