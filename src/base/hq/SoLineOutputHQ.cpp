@@ -3,10 +3,12 @@
 #include <Lumivar/hq/HqPools.h>
 #include <Lumivar/hq/LineVertexListHQ.h>
 #include <Lumivar/hq/SbLineSettingsHQ.h>
+#include <Lumivar/hq/SoHeModelElementHQ.h>
 #include <Lumivar/hq/SoLineDensityElementHQ.h>
 #include <Lumivar/hq/SoLineSettingsElementHQ.h>
 #include <Lumivar/hq/SoLineThicknessElement.h>
 #include <Lumivar/hq/TraceTimer.h>
+#include <Lumivar/hq/VisibleLinesHQ.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 
 #include <Inventor/actions/SoCallbackAction.h>
@@ -43,6 +45,7 @@ void SoLineOutputHQ::initClass(void)
   initElement<SoLineThicknessElement>();
   initElement<SoLineDensityElementHQ>();
   initElement<SoLineSettingsElementHQ>();
+  initElement<SoHeModelElementHQ>();
   // Registered under Node, beside SoLineModifier; the inherited
   // modifyMethod field stays in the field data, as for the other outputs.
   SO_NODE_INIT_ABSTRACT_CLASS(SoLineOutputHQ, SoNode, "Node");
@@ -53,11 +56,13 @@ void SoLineOutputHQ::initClass(void)
   SO_ENABLE(SoGLRenderAction, SoLineThicknessElement);
   SO_ENABLE(SoGLRenderAction, SoLineDensityElementHQ);
   SO_ENABLE(SoGLRenderAction, SoLineSettingsElementHQ);
+  SO_ENABLE(SoGLRenderAction, SoHeModelElementHQ);
   SO_ENABLE(SoCallbackAction, SoCoordinateElement);
   SO_ENABLE(SoCallbackAction, SoLineCoordinateIndexElement);
   SO_ENABLE(SoCallbackAction, SoLineThicknessElement);
   SO_ENABLE(SoCallbackAction, SoLineDensityElementHQ);
   SO_ENABLE(SoCallbackAction, SoLineSettingsElementHQ);
+  SO_ENABLE(SoCallbackAction, SoHeModelElementHQ);
 }
 
 SoLineOutputHQ::SoLineOutputHQ(void)
@@ -154,18 +159,25 @@ void SoLineOutputHQ::doAction(SoAction *action)
   beginPage(windowWidth, windowHeight);
 
   int bad = 0;
-  const std::vector<LinePointHQ> points = gatherLinePointsHQ(
+  std::vector<LinePointHQ> points = gatherLinePointsHQ(
       lines->indices, lines->numIndices, coords->getNum(),
       [&](int32_t i, SbVec2f &screen, SbVec3f &position) {
-        if (!project(coords->get3(i), screen))
-          return false;
-        position.setValue(screen[0], screen[1], 0);
-        return true;
+        position = coords->get3(i);
+        return project(position, screen);
       },
       &bad);
   if (bad > 0)
     std::printf("SoLineOutputHQ: %i line indices outside the %i coordinates are left out\n", bad,
                 coords->getNum());
+  // Only what the eye sees of the model is written.
+  VisibleLinesHQ seen;
+  if (seen.keepSeen(state, points, values, transform, windowWidth, windowHeight,
+                    [this](const SbVec3f &p, SbVec2f &screen) { return project(p, screen); })) {
+    points = seen.points();
+    values = seen.values();
+  }
+  for (LinePointHQ &p : points)
+    p.position.setValue(p.screen[0], p.screen[1], 0);
 
   OutlineParamsHQ params;
   params.lineWidth = settings->lineWidth;

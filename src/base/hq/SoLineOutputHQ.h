@@ -14,7 +14,10 @@ class SoState;
 // thickness, density and the HQ line settings) as filled outlines in screen
 // space: each solid stretch one closed outline of tangents and round arcs,
 // sparse stretches (density below the settings' highBound) rows of dots.
-// Subclasses write the page: SoLineOutputPdfHQ, SoLineOutputTgaHQ.
+// With a half-edge model in the state (SoHeModelElementHQ) only the pieces
+// of lines on surface the eye sees are written (VisibleLinesHQ), each with
+// the caps of a line end. Subclasses write the page: SoLineOutputPdfHQ,
+// SoLineOutputTgaHQ.
 //
 // One-shot: write(path) arms the node, and the next GL render or callback
 // traversal that reaches it with lines and settings writes one page of the

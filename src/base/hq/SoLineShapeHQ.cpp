@@ -3,10 +3,12 @@
 #include <Lumivar/hq/HqPools.h>
 #include <Lumivar/hq/LineVertexListHQ.h>
 #include <Lumivar/hq/SbLineSettingsHQ.h>
+#include <Lumivar/hq/SoHeModelElementHQ.h>
 #include <Lumivar/hq/SoLineDensityElementHQ.h>
 #include <Lumivar/hq/SoLineSettingsElementHQ.h>
 #include <Lumivar/hq/SoLineThicknessElement.h>
 #include <Lumivar/hq/StripBuilderHQ.h>
+#include <Lumivar/hq/VisibleLinesHQ.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 
 #include <Inventor/actions/SoCallbackAction.h>
@@ -63,6 +65,47 @@ struct LineInput {
   }
 };
 
+// How the state's view maps object space to true pixels from the window
+// centre.
+struct ShapeView {
+  SbMatrix transform;
+  SbVec2s window;
+
+  explicit ShapeView(SoState *state)
+  {
+    transform = SoModelMatrixElement::get(state) * SoViewingMatrixElement::get(state) *
+                SoProjectionMatrixElement::get(state);
+    window = SoViewportRegionElement::get(state).getWindowSize();
+  }
+  bool usable() const { return window[0] >= 1 && window[1] >= 1; }
+  bool toScreen(const SbVec3f &position, SbVec2f &screen) const
+  {
+    SbVec4f h;
+    transform.multVecMatrix(SbVec4f(position[0], position[1], position[2], 1.0f), h);
+    if (!(h[3] > 0.0f))
+      return false; // at or behind the eye
+    screen.setValue(h[0] / h[3] * (window[0] / 2.0f), h[1] / h[3] * (window[1] / 2.0f));
+    return true;
+  }
+  // The line set as outline points at their object-space positions.
+  std::vector<LinePointHQ> gather(const LineInput &in) const
+  {
+    return gatherLinePointsHQ(in.indices, in.numIndices, in.coords->getNum(),
+                              [&](int32_t i, SbVec2f &screen, SbVec3f &position) {
+                                position = in.coords->get3(i);
+                                return toScreen(position, screen);
+                              });
+  }
+  // The pieces the eye sees of the state's model; false without a model.
+  bool keepSeen(SoState *state, const LineInput &in, VisibleLinesHQ &seen) const
+  {
+    if (!usable() || !SoHeModelElementHQ::get(state))
+      return false;
+    return seen.keepSeen(state, gather(in), in.values, transform, window[0], window[1],
+                         [this](const SbVec3f &p, SbVec2f &screen) { return toScreen(p, screen); });
+  }
+};
+
 // The filled outlines drawn with GL: one indexed strip per stretch, a fan
 // per dot.
 class GLStrips : public StripBuilderHQ {
@@ -92,6 +135,7 @@ void SoLineShapeHQ::initClass(void)
   initElement<SoLineThicknessElement>();
   initElement<SoLineDensityElementHQ>();
   initElement<SoLineSettingsElementHQ>();
+  initElement<SoHeModelElementHQ>();
   SO_NODE_INIT_CLASS(SoLineShapeHQ, SoShape, "Shape");
   SO_ENABLE(SoGLRenderAction, SoCoordinateElement);
   SO_ENABLE(SoGLRenderAction, SoLineCoordinateIndexElement);
@@ -99,6 +143,7 @@ void SoLineShapeHQ::initClass(void)
   SO_ENABLE(SoGLRenderAction, SoLineDensityElementHQ);
   SO_ENABLE(SoGLRenderAction, SoLineSettingsElementHQ);
   SO_ENABLE(SoGLRenderAction, SoMaterialBindingElement);
+  SO_ENABLE(SoGLRenderAction, SoHeModelElementHQ);
 }
 
 SoLineShapeHQ::SoLineShapeHQ(void)
@@ -196,35 +241,20 @@ void SoLineShapeHQ::renderLines(SoGLRenderAction *action)
   glShadeModel(m == M_RESOLUTION ? GL_FLAT : GL_SMOOTH);
   glColor4ub(r, g, b, 255);
 
-  const int numCoords = in.coords->getNum();
-  int k = 0;
   bool blue = true;
-  glBegin(GL_LINE_STRIP);
-  for (int e = 0; e < in.numIndices; ++e) {
-    const int32_t i = in.indices[e];
-    if (i < 0) {
-      glEnd();
-      glBegin(GL_LINE_STRIP);
-      continue;
-    }
-    const int vertex = k++;
-    if (i >= numCoords) {
-      // A bad index ends the strip instead of reading past the coordinates.
-      glEnd();
-      glBegin(GL_LINE_STRIP);
-      continue;
-    }
+  // One line vertex: its colour from its values, then its position.
+  auto vertexOut = [&](const LineValuesHQ &values, int vertex, const SbVec3f &position) {
     float v = 1.0f;
     switch (m) {
     case M_THICK:
-      v = valueAt(in.values.thickness, in.values.numThickness, vertex);
+      v = valueAt(values.thickness, values.numThickness, vertex);
       break;
     case M_DENS:
-      v = valueAt(in.values.density, in.values.numDensity, vertex);
+      v = valueAt(values.density, values.numDensity, vertex);
       break;
     case M_THICK_DENS:
-      v = valueAt(in.values.thickness, in.values.numThickness, vertex) *
-          valueAt(in.values.density, in.values.numDensity, vertex);
+      v = valueAt(values.thickness, values.numThickness, vertex) *
+          valueAt(values.density, values.numDensity, vertex);
       break;
     default:
       break;
@@ -239,7 +269,41 @@ void SoLineShapeHQ::renderLines(SoGLRenderAction *action)
       const float alpha = v * 255.0f;
       glColor4ub(r, g, b, static_cast<unsigned char>(alpha > 0 ? std::min(alpha, 255.0f) : 0.0f));
     }
-    glVertex3fv(in.coords->get3(i).getValue());
+    glVertex3fv(position.getValue());
+  };
+
+  const int numCoords = in.coords->getNum();
+  VisibleLinesHQ seen;
+  const bool onModel = ShapeView(state).keepSeen(state, in, seen);
+  glBegin(GL_LINE_STRIP);
+  if (onModel) {
+    // Only the pieces the eye sees of the model.
+    for (const LinePointHQ &p : seen.points()) {
+      if (p.vertex < 0) {
+        glEnd();
+        glBegin(GL_LINE_STRIP);
+      } else {
+        vertexOut(seen.values(), p.vertex, p.position);
+      }
+    }
+  } else {
+    int k = 0;
+    for (int e = 0; e < in.numIndices; ++e) {
+      const int32_t i = in.indices[e];
+      if (i < 0) {
+        glEnd();
+        glBegin(GL_LINE_STRIP);
+        continue;
+      }
+      const int vertex = k++;
+      if (i >= numCoords) {
+        // A bad index ends the strip instead of reading past the coordinates.
+        glEnd();
+        glBegin(GL_LINE_STRIP);
+        continue;
+      }
+      vertexOut(in.values, vertex, in.coords->get3(i));
+    }
   }
   glEnd();
   glPopAttrib();
@@ -252,27 +316,22 @@ void SoLineShapeHQ::renderPolygons(SoGLRenderAction *action)
   if (!in.usable())
     return;
 
-  const SbMatrix transform = SoModelMatrixElement::get(state) * SoViewingMatrixElement::get(state) *
-                             SoProjectionMatrixElement::get(state);
-  const SbVec2s window = SoViewportRegionElement::get(state).getWindowSize();
-  if (window[0] < 1 || window[1] < 1)
+  const ShapeView view(state);
+  if (!view.usable())
     return;
   GLStrips strips;
-  strips.setView(transform, window[0], window[1], resolution.getValue());
+  strips.setView(view.transform, view.window[0], view.window[1], resolution.getValue());
 
-  const SoCoordinateElement *coords = in.coords;
-  const float halfW = window[0] / 2.0f, halfH = window[1] / 2.0f;
-  const std::vector<LinePointHQ> points = gatherLinePointsHQ(
-      in.indices, in.numIndices, coords->getNum(),
-      [&](int32_t i, SbVec2f &screen, SbVec3f &position) {
-        position = coords->get3(i);
-        SbVec4f h;
-        transform.multVecMatrix(SbVec4f(position[0], position[1], position[2], 1.0f), h);
-        if (!(h[3] > 0.0f))
-          return false; // at or behind the eye
-        screen.setValue(h[0] / h[3] * halfW, h[1] / h[3] * halfH);
-        return true;
-      });
+  // Only what the eye sees of the model is drawn, as the HQ outputs write.
+  std::vector<LinePointHQ> points;
+  LineValuesHQ values = in.values;
+  VisibleLinesHQ seen;
+  if (view.keepSeen(state, in, seen)) {
+    points = seen.points();
+    values = seen.values();
+  } else {
+    points = view.gather(in);
+  }
 
   const SbLineSettingsHQ *settings = in.settings;
   OutlineParamsHQ params;
@@ -286,7 +345,7 @@ void SoLineShapeHQ::renderPolygons(SoGLRenderAction *action)
   strips.setParams(params);
 
   std::vector<LineVertexHQ *> list;
-  buildLineVertexListHQ(points, in.values, params, pool, list);
+  buildLineVertexListHQ(points, values, params, pool, list);
 
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
   glDisable(GL_DEPTH_TEST);

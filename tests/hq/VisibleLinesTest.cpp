@@ -1,0 +1,281 @@
+// What the eye sees of a model, and the pieces of HQ lines that lie there:
+// two quads, a nearer one covering a strip of a farther one, and a sheet
+// seen from behind beside them, under an orthographic and a perspective
+// view.
+
+#include "OutlineRecorder.h"
+
+#include <Lumivar/hq/SurfaceVisibilityHQ.h>
+#include <Lumivar/hq/VisibleLinesHQ.h>
+
+#include <Inventor/SbViewVolume.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+using namespace hqtest;
+
+namespace {
+
+constexpr int kSize = 200;
+
+// Far quad z = 0 over x -0.8 .. 0.4 facing +z; beside it, sharing its edge,
+// a quad over x 0.4 .. 0.8 turned away (wound the other way); the near
+// quad z = 0.5 over x -0.2 .. 0.2 facing +z. All span y -0.8 .. 0.8.
+struct Quads {
+  std::vector<SbVec3f> corners;
+  std::vector<int> triangles;
+
+  void quad(float x0, float x1, float z, bool facing)
+  {
+    const int b = int(corners.size());
+    corners.insert(corners.end(), {SbVec3f(x0, -0.8f, z), SbVec3f(x1, -0.8f, z),
+                                   SbVec3f(x1, 0.8f, z), SbVec3f(x0, 0.8f, z)});
+    if (facing)
+      triangles.insert(triangles.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+    else
+      triangles.insert(triangles.end(), {b, b + 2, b + 1, b, b + 3, b + 2});
+  }
+  Quads()
+  {
+    quad(-0.8f, 0.4f, 0, true);
+    quad(0.4f, 0.8f, 0, false);
+    quad(-0.2f, 0.2f, 0.5f, true);
+  }
+};
+
+// Looking down -z: one unit is 100 pixels at z = 0 in both views.
+SbMatrix orthographicView()
+{
+  SbViewVolume v;
+  v.ortho(-1, 1, -1, 1, 1, 5);
+  v.translateCamera(SbVec3f(0, 0, 3));
+  SbMatrix affine, projection;
+  v.getMatrices(affine, projection);
+  return affine * projection;
+}
+
+SbMatrix perspectiveView()
+{
+  SbViewVolume v;
+  v.perspective(2 * std::atan(1.0f / 3), 1, 1, 5);
+  v.translateCamera(SbVec3f(0, 0, 3));
+  SbMatrix affine, projection;
+  v.getMatrices(affine, projection);
+  return affine * projection;
+}
+
+struct View {
+  const char *name;
+  SbMatrix transform;
+};
+
+std::vector<View> views()
+{
+  return {{"orthographic", orthographicView()}, {"perspective", perspectiveView()}};
+}
+
+VisibleLinesHQ::Projector projector(const SbMatrix &transform)
+{
+  return [transform](const SbVec3f &p, SbVec2f &screen) {
+    SbVec4f h;
+    transform.multVecMatrix(SbVec4f(p[0], p[1], p[2], 1), h);
+    if (!(h[3] > 0))
+      return false;
+    screen.setValue(h[0] / h[3] * kSize / 2, h[1] / h[3] * kSize / 2);
+    return true;
+  };
+}
+
+// Polylines (object space) as gathered line points; positions are the
+// object-space points, as the outputs hand them over.
+std::vector<LinePointHQ> gathered(const std::vector<std::vector<SbVec3f>> &lines,
+                                  const VisibleLinesHQ::Projector &project)
+{
+  std::vector<LinePointHQ> points;
+  int k = 0;
+  for (const auto &line : lines) {
+    for (const SbVec3f &p : line) {
+      LinePointHQ lp;
+      lp.vertex = k++;
+      lp.position = p;
+      project(p, lp.screen);
+      points.push_back(lp);
+    }
+    points.push_back(LinePointHQ());
+  }
+  return points;
+}
+
+} // namespace
+
+TEST(SurfaceVisibility, SeenWhereNothingNearerCoversAndTheSurfaceFacesTheEye)
+{
+  const Quads model;
+  const struct Case {
+    const char *what;
+    SbVec3f point;
+    bool seen;
+  } cases[] = {
+      {"far quad in the open", {-0.5f, 0.3f, 0}, true},
+      {"far quad behind the near quad", {0, 0, 0}, false},
+      {"far quad behind the near quad's corner", {0.1f, -0.7f, 0}, false},
+      {"near quad", {0.1f, 0.2f, 0.5f}, true},
+      {"sheet turned away", {0.6f, 0, 0}, false},
+      {"off the model", {0.9f, 0.9f, 0}, true},
+      {"below the far quad by less than the tolerance", {-0.5f, 0, -0.004f}, true},
+      {"below the far quad by more than the tolerance", {-0.5f, 0, -0.05f}, false},
+      {"in front of the near quad", {0, 0, 0.8f}, true},
+  };
+  for (const View &view : views()) {
+    SurfaceVisibilityHQ seen;
+    seen.build(model.corners, model.triangles, view.transform, kSize, kSize, 0.01f);
+    EXPECT_EQ(seen.numTriangles(), 6);
+    for (const Case &c : cases)
+      EXPECT_EQ(seen.visible(c.point), c.seen) << view.name << ": " << c.what;
+  }
+
+  // Without triangles nothing is hidden; the tolerance defaults to a
+  // thousandth of the model's diagonal.
+  SurfaceVisibilityHQ none;
+  none.build({}, {}, orthographicView(), kSize, kSize);
+  EXPECT_TRUE(none.visible(SbVec3f(0, 0, -1)));
+  SurfaceVisibilityHQ quads;
+  quads.build(model.corners, model.triangles, orthographicView(), kSize, kSize);
+  EXPECT_NEAR(quads.tolerance(), 1e-3f * std::sqrt(1.6f * 1.6f * 2 + 0.25f), 1e-6f);
+  // Bad corner indices are left out, not read.
+  SurfaceVisibilityHQ bad;
+  bad.build(model.corners, {0, 1, 99, -1, 0, 1}, orthographicView(), kSize, kSize);
+  EXPECT_EQ(bad.numTriangles(), 0);
+}
+
+TEST(VisibleLines, KeepsThePiecesOnSeenSurfaceWithValuesAtTheirNewEnds)
+{
+  const Quads model;
+  // Orthographic: one unit is 100 pixels, the near quad hides the far one
+  // over x -0.2 .. 0.2 and the sheet beyond x = 0.4 is turned away.
+  const SbMatrix transform = orthographicView();
+  const auto project = projector(transform);
+  SurfaceVisibilityHQ seen;
+  seen.build(model.corners, model.triangles, transform, kSize, kSize, 0.01f);
+
+  struct Span {
+    float x0, x1; // object x of the ends
+    float t0, t1; // thickness at the ends
+  };
+  const struct Case {
+    const char *what;
+    std::vector<std::vector<SbVec3f>> lines;
+    std::vector<float> thickness;
+    std::vector<Span> pieces;
+  } cases[] = {
+      {"passes behind the near quad",
+       {{{-0.6f, 0, 0}, {0.3f, 0, 0}}},
+       {1.0f, 0.1f},
+       {{-0.6f, -0.2f, 1.0f, 0.6f}, {0.2f, 0.3f, 0.2f, 0.1f}}},
+      {"its middle vertex hidden",
+       {{{-0.6f, 0, 0}, {0, 0.1f, 0}, {0.3f, 0.1f, 0}}},
+       {1.0f, 0.5f, 0.2f},
+       {{-0.6f, -0.2f, 1.0f, 2.0f / 3}, {0.2f, 0.3f, 0.3f, 0.2f}}},
+      {"on the near quad", {{{-0.15f, 0, 0.5f}, {0.15f, 0, 0.5f}}}, {0.5f, 0.5f}, {{-0.15f, 0.15f, 0.5f, 0.5f}}},
+      {"onto the sheet turned away", {{{0.25f, 0.5f, 0}, {0.7f, 0.5f, 0}}}, {1, 1}, {{0.25f, 0.4f, 1, 1}}},
+      {"wholly behind, and a hidden single vertex",
+       {{{-0.1f, 0, 0}, {0.1f, 0.2f, 0}}, {{0, -0.5f, 0}}},
+       {1, 1, 1},
+       {}},
+      {"a seen single vertex", {{{-0.5f, -0.5f, 0}}}, {0.7f}, {{-0.5f, -0.5f, 0.7f, 0.7f}}},
+  };
+  for (const Case &c : cases) {
+    const std::vector<LinePointHQ> points = gathered(c.lines, project);
+    LineValuesHQ values;
+    values.thickness = c.thickness.data();
+    values.numThickness = int(c.thickness.size());
+    VisibleLinesHQ visible;
+    visible.keep(points, values, seen, project);
+
+    // Split into pieces: first and last vertex of each.
+    const std::vector<LinePointHQ> &kept = visible.points();
+    ASSERT_FALSE(kept.empty()) << c.what;
+    EXPECT_LT(kept.back().vertex, 0) << c.what;
+    std::vector<std::pair<int, int>> found;
+    int first = -1, count = 0;
+    for (size_t i = 0; i < kept.size(); ++i) {
+      if (kept[i].vertex < 0) {
+        if (first >= 0)
+          found.emplace_back(first, int(i) - 1);
+        first = -1;
+        continue;
+      }
+      EXPECT_EQ(kept[i].vertex, count++) << c.what << ": vertices are renumbered";
+      if (first < 0)
+        first = int(i);
+    }
+    EXPECT_EQ(visible.values().numThickness, count) << c.what;
+    EXPECT_EQ(visible.values().numDensity, 0) << c.what << ": no list stays no list";
+    ASSERT_EQ(found.size(), c.pieces.size()) << c.what;
+    for (size_t i = 0; i < found.size(); ++i) {
+      const LinePointHQ &a = kept[size_t(found[i].first)], &b = kept[size_t(found[i].second)];
+      // Ends within a quarter pixel (0.0025 units), on the seen side.
+      EXPECT_NEAR(a.position[0], c.pieces[i].x0, 0.0026f) << c.what << " piece " << i;
+      EXPECT_NEAR(b.position[0], c.pieces[i].x1, 0.0026f) << c.what << " piece " << i;
+      EXPECT_TRUE(seen.visible(a.position) && seen.visible(b.position)) << c.what;
+      EXPECT_NEAR(visible.values().thickness[a.vertex], c.pieces[i].t0, 0.01f) << c.what;
+      EXPECT_NEAR(visible.values().thickness[b.vertex], c.pieces[i].t1, 0.01f) << c.what;
+      SbVec2f screen;
+      project(b.position, screen);
+      EXPECT_NEAR((b.screen - screen).length(), 0, 1e-3f) << c.what << ": screen follows position";
+    }
+
+    // Each piece is an outline of its own with round caps at both ends, as
+    // any line end; a single vertex is a dot.
+    std::vector<LinePointHQ> pixels = kept;
+    for (LinePointHQ &p : pixels)
+      p.position.setValue(p.screen[0], p.screen[1], 0);
+    RecordingOutline out;
+    run(out, pixels, visible.values(), defaultParams());
+    size_t lines = 0, dots = 0;
+    for (const auto &piece : found)
+      (piece.first == piece.second ? dots : lines) += 1;
+    ASSERT_EQ(out.outlines.size(), lines) << c.what;
+    EXPECT_EQ(out.dots.size(), dots) << c.what;
+    for (size_t i = 0; i < out.outlines.size(); ++i) {
+      ASSERT_FALSE(out.outlines[i].empty());
+      EXPECT_TRUE(out.outlines[i].front().arc) << c.what << ": start cap";
+      int arcs = 0;
+      for (const hqtest::Piece &p : out.outlines[i])
+        arcs += p.arc;
+      EXPECT_GE(arcs, 2) << c.what << ": caps at both ends";
+    }
+  }
+}
+
+TEST(VisibleLines, HugeAndUndefinedPointsEndTheSearch)
+{
+  // Screen positions far apart enough that their distance overflows, and
+  // points that are not numbers: the pieces are found or left out, the
+  // search ends.
+  const Quads model;
+  const SbMatrix transform = orthographicView();
+  SurfaceVisibilityHQ seen;
+  seen.build(model.corners, model.triangles, transform, kSize, kSize);
+  const auto project = projector(transform);
+  std::vector<LinePointHQ> points(5);
+  points[0].vertex = 0;
+  points[0].position.setValue(-0.5f, 0, 0);
+  points[0].screen.setValue(-3e38f, 0);
+  points[1].vertex = 1;
+  points[1].position.setValue(0, 0, 0);
+  points[1].screen.setValue(3e38f, 0);
+  points[2].vertex = 2;
+  points[2].position.setValue(NAN, 0, 0);
+  points[2].screen.setValue(NAN, NAN);
+  points[3].vertex = 3;
+  points[3].position.setValue(0.1f, 0, 0.5f);
+  points[3].screen.setValue(10, 0);
+  VisibleLinesHQ visible;
+  visible.keep(points, LineValuesHQ(), seen, project);
+  ASSERT_FALSE(visible.points().empty());
+  EXPECT_LT(visible.points().back().vertex, 0);
+  EXPECT_GE(visible.points().size(), 2u);
+}
