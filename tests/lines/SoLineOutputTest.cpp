@@ -7,6 +7,9 @@
 #include "support/Traversal.h"
 
 #include <Lumivar/lines/SoLineOutput.h>
+#include <Lumivar/lines/StrokePolylines.h>
+#include <Lumivar/stroke/SoGSEdgeID.h>
+#include <Lumivar/stroke/SoGSVisibility.h>
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -18,6 +21,7 @@
 
 #include <filesystem>
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -55,11 +59,16 @@ Lines zigzags(int strips, int points)
   return lines;
 }
 
-// A camera, a node that sets the line set, and the output node.
+// A camera, a node that sets the line set (and a stroke, when given), and
+// the output node.
 struct LineScene {
-  explicit LineScene(const Lines &lines) : scene(lvtest::CameraKind::Orthographic)
+  explicit LineScene(const Lines &lines, SoStroke *stroke = nullptr)
+      : scene(lvtest::CameraKind::Orthographic)
   {
-    scene.add(new lvtest::SetStroke)->setLines(lines.first, lines.second);
+    lvtest::SetStroke *set = scene.add(new lvtest::SetStroke);
+    set->setLines(lines.first, lines.second);
+    if (stroke)
+      set->setStroke(stroke);
     output = scene.add(new SoLineOutput);
   }
   lvtest::Scene scene;
@@ -458,8 +467,9 @@ TEST_F(SoLineOutputTest, WidthModeCodeLength)
   }
 }
 
-// Every mode and output form through the node: the message given as bytes
-// (zero byte and bytes >= 128 included) is read back from the file.
+// Every mode and output form through the node, from a line set and from a
+// stroke: the message given as bytes (zero byte and bytes >= 128 included)
+// is read back from the file.
 TEST_F(SoLineOutputTest, EveryModeRoundTrips)
 {
   using Tokens = std::function<std::vector<int>(const StegoPolylines &,
@@ -485,33 +495,222 @@ TEST_F(SoLineOutputTest, EveryModeRoundTrips)
       {SoLineOutput::STEGANO_COLOR, 1, false, colour},
       {SoLineOutput::STEGANO_COLOR, 1, true, colour},
   };
-  for (const auto &c : cases) {
-    SCOPED_TRACE(testing::Message() << "mode " << c.mode << " type " << c.type << " compression "
-                                    << c.compression);
-    LineScene s(zigzags(3, 40));
-    s.output->steganoMode = c.mode;
-    s.output->compression = c.compression;
-    s.output->setCode(kMessage);
-    const std::string name = c.type == 1 ? "code.pdf" : "code.txt";
-    const std::string console = write(s, c.type, name);
-    EXPECT_TRUE(contains(console, "Steganography Code: \n")) << console;
+  // The zig-zags also as a stroke whose longer strips are hidden in their
+  // middle: as many segments are visible as the line set has.
+  const Lines lines = zigzags(3, 40), longer = zigzags(3, 47);
+  auto stroke = lvtest::makeStroke(longer.first, longer.second);
+  std::vector<int32_t> visibility;
+  for (size_t i = 0; i < longer.second.size(); ++i)
+    visibility.push_back(longer.second[i] == -1 ? -1 : (i % 48 >= 15 && i % 48 < 22 ? 0 : 1));
+  lvtest::attach<SoGSVisibility>(*stroke, visibility);
+  for (bool fromStroke : {false, true}) {
+    for (const auto &c : cases) {
+      SCOPED_TRACE(testing::Message() << "mode " << c.mode << " type " << c.type
+                                      << " compression " << c.compression << " stroke "
+                                      << fromStroke);
+      LineScene s(fromStroke ? Lines() : lines, fromStroke ? stroke.get() : nullptr);
+      s.output->steganoMode = c.mode;
+      s.output->compression = c.compression;
+      s.output->setCode(kMessage);
+      const std::string name = c.type == 1 ? "code.pdf" : "code.txt";
+      const std::string console = write(s, c.type, name);
+      EXPECT_TRUE(contains(console, "Steganography Code: \n")) << console;
 
-    std::string decoded;
-    if (c.type == 1) {
-      EXPECT_EQ(lvtest::qpdfCheck(dir.file(name)).exitCode, 0);
-      const auto paths = strokes(name);
-      if (c.tokens)
-        decoded = lvtest::bytesFromTokens(c.tokens(lvtest::polylinesOf(paths), paths));
-      else
-        decoded = lvtest::decodeWidthMessage(lvtest::decodeWidthBits(paths, 2.0, 0.1),
-                                             kMessage.size())
-                      .value_or("");
-    } else {
-      decoded = lvtest::bytesFromTokens(
-          c.tokens(lvtest::readTextPolylines(lvtest::readFile(dir.file(name))), {}));
+      std::string decoded;
+      if (c.type == 1) {
+        EXPECT_EQ(lvtest::qpdfCheck(dir.file(name)).exitCode, 0);
+        const auto paths = strokes(name);
+        if (c.tokens)
+          decoded = lvtest::bytesFromTokens(c.tokens(lvtest::polylinesOf(paths), paths));
+        else
+          decoded = lvtest::decodeWidthMessage(lvtest::decodeWidthBits(paths, 2.0, 0.1),
+                                               kMessage.size())
+                        .value_or("");
+      } else {
+        decoded = lvtest::bytesFromTokens(
+            c.tokens(lvtest::readTextPolylines(lvtest::readFile(dir.file(name))), {}));
+      }
+      EXPECT_GE(decoded.size(), 2 * kMessage.size());
+      EXPECT_TRUE(lvtest::isRepetitionOf(decoded, kMessage));
     }
-    EXPECT_GE(decoded.size(), 2 * kMessage.size());
-    EXPECT_TRUE(lvtest::isRepetitionOf(decoded, kMessage));
+  }
+}
+
+// A stroke on the x axis (coordinate k at x = k, coordinate 5 without a
+// place) cut into the pieces that reach the file: the visible stretches of
+// each polyline, ended where a line goes behind or a point has no place.
+TEST(StrokePieces, VisibleStretchesOfEachPolyline)
+{
+  lvtest::initTraversal();
+  std::vector<SbVec3f> coords;
+  for (int k = 0; k < 5; ++k)
+    coords.emplace_back(float(k), 0.0f, 0.0f);
+  coords.emplace_back(std::nanf(""), 0.0f, 0.0f);
+  const StrokeProjection project = [](const SbVec3f &c, StegoPoint &p) {
+    p.x = c[0];
+    p.y = c[1];
+    return std::isfinite(p.x);
+  };
+  using Xs = std::vector<std::vector<double>>;
+  const struct {
+    const char *name;
+    std::vector<int32_t> indices;
+    std::vector<int32_t> visibility; // empty: no attribute
+    Xs pieces;                       // x of each piece's points
+    bool badIndex;
+    bool nonFinite;
+  } cases[] = {
+      {"no visibility", {0, 1, 2, -1, 3, 4, -1}, {}, {{0, 1, 2}, {3, 4}}, false, false},
+      {"goes behind", {0, 1, 2, 3, -1}, {1, 1, 0, 0, -1}, {{0, 1, 2}}, false, false},
+      {"comes out", {0, 1, 2, 3, -1}, {0, 1, 1, 1, -1}, {{1, 2, 3}}, false, false},
+      {"behind and out again", {0, 1, 2, 3, 4, -1}, {1, 0, 1, 1, 0, -1}, {{0, 1}, {2, 3, 4}},
+       false, false},
+      {"all hidden", {0, 1, 2, -1}, {0, 0, 0, -1}, {}, false, false},
+      {"single vertices", {0, -1, 1, -1, 2, 3, -1}, {1, -1, 1, -1, 0, 1, -1}, {}, false, false},
+      {"last polyline without -1", {0, 1, -1, 2, 3}, {}, {{0, 1}, {2, 3}}, false, false},
+      {"positions without a value are drawn", {0, 1, 2, -1}, {0}, {{1, 2}}, false, false},
+      {"bad index", {0, 1, 9, 2, 3, -1}, {}, {{0, 1}, {2, 3}}, true, false},
+      {"no place", {0, 1, 5, 2, 3, -1}, {}, {{0, 1}, {2, 3}}, false, true},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stroke = lvtest::makeStroke(coords, c.indices);
+    if (!c.visibility.empty())
+      lvtest::attach<SoGSVisibility>(*stroke, c.visibility);
+    const StrokePieces pieces = visibleStrokePieces(*stroke, project);
+    Xs xs;
+    for (const StegoPolyline &piece : pieces.polylines) {
+      xs.emplace_back();
+      for (const StegoPoint &p : piece)
+        xs.back().push_back(p.x);
+    }
+    EXPECT_EQ(xs, c.pieces);
+    EXPECT_EQ(pieces.badIndex, c.badIndex);
+    EXPECT_EQ(pieces.nonFinite, c.nonFinite);
+  }
+}
+
+// A stroke holds the line set when it has taken it over as edge kind 0.
+TEST(StrokePieces, StrokeHoldsTheLineSet)
+{
+  lvtest::initTraversal();
+  const std::vector<SbVec3f> coords = {{0, 0, 0}, {1, 0, 0}, {2, 0, 0}};
+  const struct {
+    const char *name;
+    std::vector<int32_t> indices;
+    std::vector<int32_t> kinds; // empty: no attribute
+    bool holds;
+  } cases[] = {
+      {"no edge kinds", {0, 1, -1}, {}, false},
+      {"silhouettes only", {0, 1, -1, 1, 2, -1}, {1, 1, -1, 1, 1, -1}, false},
+      {"taken-over lines", {0, 1, -1, 1, 2, -1}, {1, 1, -1, 0, 0, -1}, true},
+      {"kind 0 on a separator", {0, 1, -1}, {1, 1, 0}, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stroke = lvtest::makeStroke(coords, c.indices);
+    if (!c.kinds.empty())
+      lvtest::attach<SoGSEdgeID>(*stroke, c.kinds);
+    EXPECT_EQ(strokeHoldsLineSet(*stroke), c.holds);
+  }
+}
+
+// The stroke at the node is written with the line set: its visible pieces
+// after the line set's strips, the line set once when the stroke has taken
+// it over; laid out on the page together.
+TEST_F(SoLineOutputTest, StrokesAreWrittenWithTheLineSet)
+{
+  const std::vector<SbVec3f> corners = {
+      {-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, {0.5f, 0.5f, 0}, {-0.5f, 0.5f, 0}};
+  const std::string low = "0.0546667 0.0546667\n", right = "8.14533 0.0546667\n",
+                    top = "8.14533 8.14533\n", left = "0.0546667 8.14533\n";
+  const Lines bottom = {{corners[0], corners[1]}, {0, 1, -1}};
+  const Lines none = {{}, {}};
+  const struct {
+    const char *name;
+    Lines lines;
+    std::vector<int32_t> indices;
+    std::vector<int32_t> kinds;      // empty: no attribute
+    std::vector<int32_t> visibility; // empty: no attribute
+    std::string expected;
+    const char *console;
+  } cases[] = {
+      {"stroke alone", none, {1, 2, 3, -1}, {}, {}, right + top + left + "\n", nullptr},
+      {"line set and stroke", bottom, {2, 3, -1}, {1, 1, -1}, {},
+       low + right + "\n" + top + left + "\n", nullptr},
+      {"stroke holding the line set", bottom, {0, 1, -1, 2, 3, -1}, {0, 0, -1, 1, 1, -1}, {},
+       low + right + "\n" + top + left + "\n", nullptr},
+      {"hidden stretches left out", none, {0, 1, 2, 3, -1}, {}, {1, 0, 1, 0, -1},
+       low + right + "\n" + top + left + "\n", nullptr},
+      {"all hidden", none, {0, 1, 2, 3, -1}, {}, {0, 0, 0, 0, -1}, "",
+       "SoLineOutput: no lines to write"},
+      {"line set, hidden stroke", bottom, {2, 3, -1}, {}, {0, 0, -1}, low + right + "\n",
+       "the lines have no height"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stroke = lvtest::makeStroke(corners, c.indices);
+    if (!c.kinds.empty())
+      lvtest::attach<SoGSEdgeID>(*stroke, c.kinds);
+    if (!c.visibility.empty())
+      lvtest::attach<SoGSVisibility>(*stroke, c.visibility);
+    LineScene s(c.lines, stroke.get());
+    const std::string console = write(s, 2, "stroke.txt");
+    EXPECT_EQ(lvtest::readFile(dir.file("stroke.txt")), c.expected);
+    if (c.console) {
+      EXPECT_TRUE(contains(console, c.console)) << console;
+    }
+    // The PDF draws the same polylines.
+    LineScene pdf(c.lines, stroke.get());
+    write(pdf, 1, "stroke.pdf");
+    EXPECT_EQ(lvtest::qpdfCheck(dir.file("stroke.pdf")).exitCode, 0);
+    const StegoPolylines drawn = lvtest::polylinesOf(strokes("stroke.pdf"));
+    const StegoPolylines listed = lvtest::readTextPolylines(c.expected);
+    ASSERT_EQ(drawn.size(), listed.size());
+    for (size_t i = 0; i < drawn.size(); ++i) {
+      ASSERT_EQ(drawn[i].size(), listed[i].size());
+      for (size_t k = 0; k < drawn[i].size(); ++k) {
+        EXPECT_NEAR(drawn[i][k].x, listed[i][k].x, 1e-3);
+        EXPECT_NEAR(drawn[i][k].y, listed[i][k].y, 1e-3);
+      }
+    }
+  }
+}
+
+// Files of a coordinate-path line set keep the bytes they had before
+// strokes were written too (FNV-1a of the whole file, made with that code).
+TEST_F(SoLineOutputTest, CoordinatePathFilesKeepTheirBytes)
+{
+  auto fnv1a = [](const std::string &bytes) {
+    uint64_t hash = 14695981039346656037ull;
+    for (unsigned char c : bytes)
+      hash = (hash ^ c) * 1099511628211ull;
+    return hash;
+  };
+  const struct {
+    const char *name;
+    int type;
+    bool compression;
+    int mode;
+    size_t size;
+    uint64_t hash;
+  } cases[] = {
+      {"plain.pdf", 1, false, SoLineOutput::NO_STEGANO, 1139, 0x32de3c8e1ccf5013ull},
+      {"deflated.pdf", 1, true, SoLineOutput::NO_STEGANO, 1001, 0x5af4312bfa20a38full},
+      {"width.pdf", 1, false, SoLineOutput::STEGANO_WIDTH, 1413, 0xb1a9aeb0b3985269ull},
+      {"plain.txt", 2, false, SoLineOutput::NO_STEGANO, 242, 0x3813c31a3e9ae3f0ull},
+      {"ratio.txt", 2, false, SoLineOutput::STEGANO_RATIO, 4821, 0x11e935bd4d7ec09eull},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    LineScene s(zigzags(2, 7));
+    s.output->compression = c.compression;
+    s.output->steganoMode = c.mode;
+    s.output->setCode("Lv");
+    write(s, c.type, c.name);
+    const std::string bytes = lvtest::readFile(dir.file(c.name));
+    EXPECT_EQ(bytes.size(), c.size);
+    EXPECT_EQ(fnv1a(bytes), c.hash) << std::hex << fnv1a(bytes);
   }
 }
 

@@ -10,7 +10,9 @@
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
+#include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
 #include <Inventor/actions/SoCallbackAction.h>
+#include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoShape.h>
 #include <Inventor/nodes/SoSwitch.h>
@@ -23,6 +25,8 @@
 #include <QRadioButton>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 #include <sys/stat.h>
 
@@ -320,4 +324,113 @@ TEST(VarloExport, WireframeLinesToPdfTextAndSteganography)
     EXPECT_GE(decoded.size(), message.size()) << row.slot;
     EXPECT_TRUE(lvtest::isRepetitionOf(decoded, message)) << row.slot << ": " << decoded;
   }
+}
+
+// The seven steganography exports of the torus with its silhouettes: each
+// file carries its code, read back with the decoder of its mode.
+TEST(VarloExport, SteganographyOfTheSilhouettesReadsBack)
+{
+  window();
+  loadModel("models/torus.iv");
+  checkBox("Visualization", "Silhouette Edges")->setChecked(true);
+  settle(100);
+  renderFrame();
+
+  lvtest::TempDir dir;
+  QImage image(8, 2, QImage::Format_Grayscale8);
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 8; ++x)
+      image.scanLine(y)[x] = (x + y) % 3 ? 255 : 0;
+  const std::string ppm = dir.file("code.pgm");
+  ASSERT_TRUE(image.save(QString::fromStdString(ppm), "PGM"));
+
+  enum Decoder { Width, Ratio, Angle, Length, Colour };
+  const struct {
+    const char *slot;
+    Decoder decoder;
+    bool fromImage;
+  } rows[] = {
+      {"writeStringSteganoLineWidthLinesToPDFFile", Width, false},
+      {"writeStringSteganoLineRatioToPDFFile", Ratio, false},
+      {"writeStringSteganoAngledLinesToPDFFile", Angle, false},
+      {"writeStringSteganoLineLengthToPDFFile", Length, false},
+      {"writeStringSteganoLineColorToPDFFile", Colour, false},
+      {"writeImageSteganoLineWidthLinesToPDFFile", Width, true},
+      {"writeImageSteganoLineRatioLinesToPDFFile", Ratio, true},
+  };
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.slot);
+    const std::string pdf = dir.file(std::string(row.slot) + ".pdf");
+    if (row.fromImage) {
+      answerFileDialogs({QString::fromStdString(pdf), QString::fromStdString(ppm)});
+      CaptureStdout quiet; // the image's pixels are printed
+      invoke(row.slot);
+    } else {
+      answerFileDialogs({QString::fromStdString(pdf)});
+      answerTextDialogs({QString("Varlo")});
+      invoke(row.slot);
+    }
+    const std::string code = output()->getCode();
+    ASSERT_EQ(code.size(), row.fromImage ? 4u : 5u);
+    renderFrame();
+    ASSERT_TRUE(exists(pdf));
+    EXPECT_EQ(lvtest::qpdfCheck(pdf).exitCode, 0);
+    const auto strokes = lvtest::readPdfStrokes(lvtest::qpdfExpand(pdf));
+    const StegoPolylines polylines = lvtest::polylinesOf(strokes);
+    std::string decoded;
+    switch (row.decoder) {
+    case Width:
+      decoded = lvtest::decodeWidthMessage(lvtest::decodeWidthBits(strokes, 2.0, 0.1), code.size())
+                    .value_or("");
+      break;
+    case Ratio:
+      decoded = lvtest::bytesFromTokens(lvtest::decodeRatio(polylines));
+      break;
+    case Angle:
+      decoded = lvtest::bytesFromTokens(lvtest::decodeAngle(polylines));
+      break;
+    case Length:
+      decoded = lvtest::bytesFromTokens(lvtest::decodeLength(polylines));
+      break;
+    case Colour:
+      decoded = lvtest::bytesFromTokens(lvtest::decodeColor(strokes));
+      break;
+    }
+    EXPECT_GE(decoded.size(), code.size());
+    EXPECT_TRUE(lvtest::isRepetitionOf(decoded, code)) << decoded;
+  }
+}
+
+// Seen at a slant the torus hides parts of its silhouettes behind its near
+// side: the export holds the visible pieces only. With "Hidden Line
+// Removal" off every piece counts as visible and the file holds them all.
+TEST(VarloExport, HiddenSilhouettesAreLeftOut)
+{
+  window();
+  loadModel("models/torus.iv");
+  checkBox("Visualization", "Silhouette Edges")->setChecked(true);
+  inspect().viewer()->getCamera()->orientation = SbRotation(SbVec3f(1, 0, 0), -1.2f);
+  inspect().viewer()->viewAll();
+  settle(100);
+  renderFrame();
+  lvtest::TempDir dir;
+  // Length of the exported lines, in inches of the page.
+  auto exportedLength = [&](const std::string &name) {
+    answerFileDialogs({QString::fromStdString(dir.file(name))});
+    invoke("writeLinesToASCIIFile");
+    renderFrame();
+    double length = 0.0;
+    for (const StegoPolyline &line :
+         lvtest::readTextPolylines(lvtest::readFile(dir.file(name))))
+      for (size_t k = 1; k < line.size(); ++k)
+        length += std::hypot(line[k].x - line[k - 1].x, line[k].y - line[k - 1].y);
+    return length;
+  };
+  const double visible = exportedLength("visible.txt");
+  checkBox("Visualization", "Hidden Line Removal")->setChecked(false);
+  settle(100);
+  renderFrame();
+  const double all = exportedLength("all.txt");
+  EXPECT_GT(visible, 20.0);
+  EXPECT_LT(visible, 0.9 * all);
 }

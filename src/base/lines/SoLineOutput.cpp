@@ -2,7 +2,9 @@
 
 #include <Lumivar/lines/PartialFile.h>
 #include <Lumivar/lines/PdfKit.h>
+#include <Lumivar/lines/StrokePolylines.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
+#include <Lumivar/stroke/SoStrokeElement.h>
 
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoGLRenderAction.h>
@@ -57,6 +59,8 @@ void SoLineOutput::initClass(void)
 {
   if (SoLineCoordinateIndexElement::getClassTypeId() == SoType::badType())
     SoLineCoordinateIndexElement::initClass();
+  if (SoStrokeElement::getClassTypeId() == SoType::badType())
+    SoStrokeElement::initClass();
   // Registered under Node like the other line modifiers; the inherited
   // modifyMethod field stays part of the node's field data.
   SO_NODE_INIT_CLASS(SoLineOutput, SoNode, "Node");
@@ -65,6 +69,8 @@ void SoLineOutput::initClass(void)
   SO_ENABLE(SoGLRenderAction, SoLineCoordinateIndexElement);
   SO_ENABLE(SoCallbackAction, SoCoordinateElement);
   SO_ENABLE(SoCallbackAction, SoLineCoordinateIndexElement);
+  SO_ENABLE(SoGLRenderAction, SoStrokeElement);
+  SO_ENABLE(SoCallbackAction, SoStrokeElement);
 }
 
 SoLineOutput::SoLineOutput(void) : written(true), hasCodeBytes(false)
@@ -150,7 +156,7 @@ void SoLineOutput::doAction(SoAction *action)
     return;
   written = true;
 
-  StegoPolylines polylines = collectPolylines(action->getState());
+  StegoPolylines polylines = collectDrawing(action->getState());
   const SbVec2f page = placeOnPage(polylines);
 
   const int type = outputType.getValue();
@@ -244,7 +250,39 @@ void SoLineOutput::doAction(SoAction *action)
               << widthBits.zeroBytes() << " bytes with zeros." << std::endl;
 }
 
-StegoPolylines SoLineOutput::collectPolylines(SoState *state)
+StegoPolylines SoLineOutput::collectDrawing(SoState *state)
+{
+  SbMatrix matrix;
+  int16_t x, y, width, height;
+  SoLineModifier::getGLMatrices(matrix, x, y, width, height);
+
+  // The generators take the line set over into a fresh stroke (edge kind
+  // 0): a stroke that holds it draws it, as the user sees it.
+  SoStroke *stroke = SoStrokeElement::get(state);
+  StegoPolylines result;
+  if (!stroke || !strokeHoldsLineSet(*stroke))
+    result = collectPolylines(state, matrix, x, y, width, height);
+  if (!stroke)
+    return result;
+
+  StrokePieces pieces =
+      visibleStrokePieces(*stroke, [&](const SbVec3f &point, StegoPoint &p) {
+        double depth;
+        SoLineModifier::projectGL(point, matrix, width, height, x, y, p.x, p.y, depth);
+        return std::isfinite(p.x) && std::isfinite(p.y);
+      });
+  if (pieces.badIndex)
+    std::printf("SoLineOutput: a stroke index is outside the coordinates, the line ends "
+                "there\n");
+  if (pieces.nonFinite)
+    std::printf("SoLineOutput: non-finite stroke point dropped, the line ends there\n");
+  for (StegoPolyline &piece : pieces.polylines)
+    result.push_back(std::move(piece));
+  return result;
+}
+
+StegoPolylines SoLineOutput::collectPolylines(SoState *state, const SbMatrix &matrix, int16_t x,
+                                              int16_t y, int16_t width, int16_t height)
 {
   StegoPolylines result;
   const SoLineCoordinateIndexElement *lines = SoLineCoordinateIndexElement::getInstance(state);
@@ -253,10 +291,6 @@ StegoPolylines SoLineOutput::collectPolylines(SoState *state)
     return result;
   const SoCoordinateElement *coords = SoCoordinateElement::getInstance(state);
   const int32_t numCoords = coords->getNum();
-
-  SbMatrix matrix;
-  int16_t x, y, width, height;
-  SoLineModifier::getGLMatrices(matrix, x, y, width, height);
 
   StegoPolyline strip;
   bool reported = false;

@@ -17,9 +17,12 @@
 struct PdfDocument;
 class SoState;
 
-// Exports the current coordinate-path line set (SoCoordinateElement with
-// SoLineCoordinateIndexElement) as a one-page PDF drawing or a text list of
-// points, optionally hiding a message in it (steganoMode).
+// Exports the drawing at its place in the traversal as a one-page PDF or a
+// text list of points, optionally hiding a message in it (steganoMode): the
+// coordinate-path line set (SoCoordinateElement with
+// SoLineCoordinateIndexElement), then the visible pieces of the current
+// stroke (SoStrokeElement). A stroke that holds the line set (taken over by
+// an edge generator) writes it in its place, so it is written once.
 //
 // One-shot: writePDF() or writeTXT() arms the node, and the next GL render
 // traversal that reaches it writes the file and disarms it. The points are
@@ -133,9 +136,11 @@ protected:
   virtual ~SoLineOutput();
 
 private:
-  // The line set at this place of the traversal, in window coordinates, one
-  // polyline per strip; empty strips are dropped.
-  static StegoPolylines collectPolylines(SoState *state);
+  // The drawing at this place of the traversal in window coordinates.
+  static StegoPolylines collectDrawing(SoState *state);
+  // The line set, one polyline per strip; empty strips are dropped.
+  static StegoPolylines collectPolylines(SoState *state, const SbMatrix &matrix, int16_t x,
+                                         int16_t y, int16_t width, int16_t height);
   std::string outputPath(const char *fallback) const;
 
   bool written;

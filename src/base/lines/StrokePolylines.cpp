@@ -1,0 +1,85 @@
+#include <Lumivar/lines/StrokePolylines.h>
+
+#include <Lumivar/stroke/PolylineWalk.h>
+#include <Lumivar/stroke/SoGSEdgeID.h>
+#include <Lumivar/stroke/SoGSVisibility.h>
+#include <Lumivar/stroke/SoStroke.h>
+
+#include <algorithm>
+
+namespace {
+
+// The first attached attribute of the class, or null.
+template <class Attribute>
+const Attribute *findAttribute(const SoStroke &stroke)
+{
+  for (const SoGStroke *attribute : stroke.attributes)
+    if (const Attribute *found = dynamic_cast<const Attribute *>(attribute))
+      return found;
+  return nullptr;
+}
+
+} // namespace
+
+StrokePieces visibleStrokePieces(const SoStroke &stroke, const StrokeProjection &project)
+{
+  StrokePieces result;
+  const SoMFInt32 &list = stroke.readList();
+  const int32_t count = list.getNum();
+  const int32_t *entries = list.getValues(0);
+  const int32_t numCoords = stroke.coords.getNum();
+  const SbVec3f *coords = stroke.coords.getValues(0);
+
+  const SoGSVisibility *visibility = findAttribute<SoGSVisibility>(stroke);
+  const int32_t numValues = visibility ? visibility->values.getNum() : 0;
+  // A position the attribute has no value for is drawn.
+  auto visible = [&](int32_t position) {
+    return position >= numValues || visibility->values[position] != 0;
+  };
+
+  StegoPolyline piece;
+  auto endPiece = [&]() {
+    if (piece.size() >= 2)
+      result.polylines.push_back(std::move(piece));
+    piece.clear();
+  };
+  walkPolylines(entries, count, [&](int32_t s, int32_t t) {
+    for (int32_t q = s; q < t; ++q) {
+      const int32_t index = entries[q];
+      StegoPoint p;
+      if (index < 0 || index >= numCoords) {
+        result.badIndex = true;
+        endPiece();
+        continue;
+      }
+      if (!project(coords[index], p)) {
+        result.nonFinite = true;
+        endPiece();
+        continue;
+      }
+      // The point ends the segment from a visible vertex, and starts the
+      // next one when it is visible itself.
+      if (!piece.empty())
+        piece.push_back(p);
+      if (!visible(q))
+        endPiece();
+      else if (piece.empty())
+        piece.push_back(p);
+    }
+    endPiece();
+  });
+  return result;
+}
+
+bool strokeHoldsLineSet(const SoStroke &stroke)
+{
+  const SoGSEdgeID *kinds = findAttribute<SoGSEdgeID>(stroke);
+  if (!kinds)
+    return false;
+  const SoMFInt32 &list = stroke.readList();
+  const int32_t count = std::min(list.getNum(), kinds->values.getNum());
+  for (int32_t q = 0; q < count; ++q)
+    if (list[q] != -1 && kinds->values[q] == 0)
+      return true;
+  return false;
+}
