@@ -23,9 +23,11 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSpinBox>
+#include <QStyle>
 #include <QVBoxLayout>
 
 namespace {
@@ -85,6 +87,31 @@ QLabel *newLabel(const QString &text, const char *name)
   label->setObjectName(name);
   return label;
 }
+
+// A label for a file path: it shows as much of the path as fits, with the
+// middle left out, so that a long path does not widen the window; text()
+// keeps the whole path.
+class PathLabel : public QLabel {
+public:
+  using QLabel::QLabel;
+
+  QSize minimumSizeHint() const override
+  {
+    QSize size = QLabel::minimumSizeHint();
+    size.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("(none)")));
+    return size;
+  }
+
+protected:
+  void paintEvent(QPaintEvent *) override
+  {
+    QPainter painter(this);
+    const QRect room = contentsRect();
+    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width());
+    style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shown,
+                          foregroundRole());
+  }
+};
 
 // A row of a label and a check box without text, both with the same name.
 QCheckBox *checkRow(QWidget *parent, const QString &text, const char *labelName,
@@ -194,7 +221,8 @@ void VarloApplication::buildInfoLine(QWidget *box)
 {
   QWidget *line = add(box, newBox(QBoxLayout::LeftToRight, 10, nullptr));
   add(line, newLabel("File:", "Filename Label"));
-  fileNameLabel = add(line, newLabel("(none)", "Filename"));
+  fileNameLabel = add(line, new PathLabel("(none)"));
+  fileNameLabel->setObjectName("Filename");
   add(line, newLabel("Face Number (Original Model):", "Face Number Orig Label"));
   faceNumberOrigLabel = add(line, newLabel("0", "Face Number Orig"));
   add(line, newLabel("Face Number:", "Face Number Label"));

@@ -215,6 +215,8 @@ private:
   SoLineHiddenLineRemover *colouredRemover = nullptr;
   SoLineParameterization *lineParameterization = nullptr;
   SoLineThickener *lineThickener = nullptr;
+  // Thickness of the mesh lines of a line visualization in every preset.
+  SoLineThickener *meshLineThickener = nullptr;
   SoLineOutput *lineOutput = nullptr;
   SoWingedEdgeOutput *wingedEdgeOutput = nullptr;
   SoLineShape *lineShape = nullptr;

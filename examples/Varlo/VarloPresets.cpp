@@ -16,19 +16,28 @@
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTexture2.h>
 
+#include <iterator>
 #include <vector>
 
 namespace {
 
 const int kNoTest = -1;
+// Every edge kind but the mesh lines of a line visualization ("Wireframe",
+// kind 0), which have filters of their own: the edge test keeps equal kinds
+// only, so the row becomes one filter per kind, the three sharing a texture.
+const int kFeatureEdges = 4;
+const int kFeatureKinds[3] = {1, 2, 3}; // silhouette, border, sharp
+// Amplitude that stands for the window's thin mesh-line thickener.
+const float kMeshLines = -2.0f;
 
 // A filter: the tests it runs (kNoTest for none), and what it holds.
 struct FilterStyle {
   int visible;      // 1 visible, 0 hidden
   int dash;         // dash number
-  int edge;         // edge kind: 1 silhouette, 2 border, 3 sharp
+  int edge;         // edge kind: 0 mesh line, 1 silhouette, 2 border, 3 sharp; kFeatureEdges
   const char *texture; // textured: the line texture
-  float amplitude;  // textured: own thickener's amplitude, or kNoTest for the shared one
+  float amplitude;  // textured: own thickener's amplitude, kNoTest for the shared one,
+                    // kMeshLines for the mesh lines' one
   float rgb[3];     // coloured: the line colour
   float width;      // coloured: the line width
   bool byObject;    // coloured: colour by object id instead of rgb
@@ -42,7 +51,7 @@ struct PipelineStyle {
 struct PresetStyle {
   PipelineStyle textured;
   PipelineStyle coloured;
-  int styleTextures[4]; // the textured filter whose texture slot i changes
+  int styleTextures[4]; // the textured row whose texture slot i changes
 };
 
 FilterStyle textured(int visible, int dash, int edge, const char *texture, float amplitude = kNoTest)
@@ -55,8 +64,13 @@ FilterStyle coloured(int visible, int dash, int edge, float r, float g, float b,
   return {visible, dash, edge, nullptr, kNoTest, {r, g, b}, width, false};
 }
 
+// The mesh lines are styled as the lines of the other filters, thin.
 const PipelineStyle kHiddenPenVisibleChalk = {
-    2, {textured(0, 0, kNoTest, "textures/pen.rgb"), textured(1, kNoTest, kNoTest, "textures/chalk.rgb")}};
+    2,
+    {textured(0, 0, kFeatureEdges, "textures/pen.rgb"),
+     textured(1, kNoTest, kFeatureEdges, "textures/chalk.rgb"),
+     textured(0, 0, 0, "textures/pen.rgb", kMeshLines),
+     textured(1, kNoTest, 0, "textures/chalk.rgb", kMeshLines)}};
 
 const PipelineStyle kDashedHiddenBlackVisible = {
     3,
@@ -69,7 +83,8 @@ const PresetStyle &presetOf(VarloBuild build)
       {0,
        {textured(1, kNoTest, 3, "textures/pen_squiggle.rgb", 0.2f),
         textured(1, kNoTest, 2, "textures/pen.rgb", 0.3f),
-        textured(1, kNoTest, 1, "textures/vangogh.rgb", 0.5f)}},
+        textured(1, kNoTest, 1, "textures/vangogh.rgb", 0.5f),
+        textured(1, kNoTest, 0, "textures/pen.rgb", kMeshLines)}},
       {3,
        {coloured(1, kNoTest, 3, 0.0f, 0.0f, 0.5f, 1.0f), coloured(1, kNoTest, 2, 0.0f, 0.0f, 1.0f, 2.0f),
         coloured(1, kNoTest, 1, 1.0f, 0.0f, 0.0f, 4.0f)}},
@@ -81,7 +96,11 @@ const PresetStyle &presetOf(VarloBuild build)
       {0, {{1, kNoTest, kNoTest, nullptr, kNoTest, {0, 0, 0}, 3.0f, true}}},
       {0, 1, kNoTest, kNoTest}};
   static const PresetStyle chalkHidden = {
-      {0, {textured(0, kNoTest, kNoTest, "textures/chalk.rgb"), textured(1, kNoTest, kNoTest, "textures/pen.rgb")}},
+      {0,
+       {textured(0, kNoTest, kFeatureEdges, "textures/chalk.rgb"),
+        textured(1, kNoTest, kFeatureEdges, "textures/pen.rgb"),
+        textured(0, kNoTest, 0, "textures/chalk.rgb", kMeshLines),
+        textured(1, kNoTest, 0, "textures/pen.rgb", kMeshLines)}},
       kDashedHiddenBlackVisible,
       {0, 1, kNoTest, kNoTest}};
   switch (build) {
@@ -96,7 +115,7 @@ const PresetStyle &presetOf(VarloBuild build)
   }
 }
 
-SoLineStyleFilter *newFilter(const FilterStyle &style)
+SoLineStyleFilter *newFilter(const FilterStyle &style, int edge)
 {
   auto *filter = new SoLineStyleFilter;
   if (style.visible != kNoTest) {
@@ -109,10 +128,10 @@ SoLineStyleFilter *newFilter(const FilterStyle &style)
     filter->mDashedStrOp = SoGStroke::EQUAL;
     filter->mDashedVal = style.dash;
   }
-  if (style.edge != kNoTest) {
+  if (edge != kNoTest) {
     filter->mEdgeIDStroke = TRUE;
     filter->mEdgeIDStrOp = SoGStroke::EQUAL;
-    filter->mEdgeIDVal = style.edge;
+    filter->mEdgeIDVal = edge;
   }
   return filter;
 }
@@ -136,23 +155,29 @@ void VarloApplication::createVariantPreset(SoSeparator *texturedPipeline,
     texturedPipeline->addChild(newSubdivider(preset.textured.subdividerDashes));
   std::vector<SoTexture2 *> textures;
   for (const FilterStyle &style : preset.textured.filters) {
-    SoLineStyleFilter *filter = newFilter(style);
     auto *texture = new SoTexture2;
     texture->filename = style.texture;
     texture->model = SoTexture2::MODULATE;
-    filter->addChild(texture);
     textures.push_back(texture);
-    if (style.amplitude == kNoTest) {
-      filter->addChild(lineThickener);
-    } else {
-      auto *thickener = new SoLineThickener;
+    SoLineThickener *thickener = lineThickener;
+    if (style.amplitude == kMeshLines) {
+      thickener = meshLineThickener;
+    } else if (style.amplitude != kNoTest) {
+      thickener = new SoLineThickener;
       thickener->amplitude = style.amplitude;
       thickener->thickenMethod = SoLineThickener::CONSTANT_TEXTURE_HEIGHT;
-      filter->addChild(thickener);
     }
-    filter->addChild(lineShape);
-    texturedPipeline->addChild(filter);
-    texturedFilters.push_back(filter);
+    std::vector<int> edges = {style.edge};
+    if (style.edge == kFeatureEdges)
+      edges.assign(std::begin(kFeatureKinds), std::end(kFeatureKinds));
+    for (int edge : edges) {
+      SoLineStyleFilter *filter = newFilter(style, edge);
+      filter->addChild(texture);
+      filter->addChild(thickener);
+      filter->addChild(lineShape);
+      texturedPipeline->addChild(filter);
+      texturedFilters.push_back(filter);
+    }
   }
   for (int slot = 0; slot < 4; ++slot) {
     const int target = preset.styleTextures[slot];
@@ -162,7 +187,7 @@ void VarloApplication::createVariantPreset(SoSeparator *texturedPipeline,
   if (preset.coloured.subdividerDashes > 0)
     colouredPipeline->addChild(newSubdivider(preset.coloured.subdividerDashes));
   for (const FilterStyle &style : preset.coloured.filters) {
-    SoLineStyleFilter *filter = newFilter(style);
+    SoLineStyleFilter *filter = newFilter(style, style.edge);
     auto *colour = new SoLineColor;
     if (style.byObject) {
       colour->mColorChooser = SoLineColor::COLOR_OBJECTS_DIFFERENTLY;

@@ -153,6 +153,11 @@ void VarloApplication::createScene()
   lineThickener->ref();
   lineThickener->amplitude = 0.001f;
   lineThickener->thickenMethod = SoLineThickener::CONSTANT_TEXTURE_HEIGHT;
+  // The mesh lines of a line visualization ("Wireframe"): one pixel wide
+  // whatever the line texture size, so that the triangles stay apart.
+  meshLineThickener = new SoLineThickener;
+  meshLineThickener->amplitude = 1.0f;
+  meshLineThickener->thickenMethod = SoLineThickener::CONSTANT;
   lineShape = new SoLineShape;
   lineShape->ref();
   lineColor = new SoLineColor;
@@ -206,7 +211,7 @@ void VarloApplication::createPreset(SoSeparator *textured, SoSeparator *coloured
   // Textured strokes per object id: hidden parts of dash 0 in pen, visible
   // lines in the texture of the id. The mesh lines of a line visualization
   // ("Wireframe") enter the strokes with object id -2; they are drawn like
-  // object 0.
+  // object 0, but thin.
   static const int objectIds[7] = {0, 1, 2, 3, 4, 5, -2};
   static const char *const visibleTextures[7] = {
       "textures/line2.rgb",        "textures/line.rgb",
@@ -215,16 +220,17 @@ void VarloApplication::createPreset(SoSeparator *textured, SoSeparator *coloured
   textured->addChild(newSubdivider(2));
   for (int k = 0; k < 7; ++k) {
     const int id = objectIds[k];
+    SoLineThickener *thickener = id == -2 ? meshLineThickener : lineThickener;
     SoLineStyleFilter *hidden = newFilter(id, false, 0);
     hidden->addChild(newTexture("textures/pen.rgb"));
-    hidden->addChild(lineThickener);
+    hidden->addChild(thickener);
     hidden->addChild(lineShape);
     textured->addChild(hidden);
     texturedFilters.push_back(hidden);
 
     SoLineStyleFilter *visible = newFilter(id, true, -1);
     visible->addChild(newTexture(visibleTextures[k]));
-    visible->addChild(lineThickener);
+    visible->addChild(thickener);
     visible->addChild(lineShape);
     textured->addChild(visible);
     texturedFilters.push_back(visible);

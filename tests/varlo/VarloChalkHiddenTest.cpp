@@ -35,7 +35,8 @@ TEST(VarloChalkHidden, FirstTextureGroupChangesTheHiddenLinesTexture)
   checkBox("Visualization", "Sharp Edges")->setChecked(true);
   viewFromAboveRight();
   SoLineStyleFilter *hidden = inspect().texturedFilters().at(0);
-  SoLineStyleFilter *visible = inspect().texturedFilters().at(1);
+  // After the hidden lines' filters of the three edge kinds.
+  SoLineStyleFilter *visible = inspect().texturedFilters().at(3);
   ASSERT_TRUE(hidden->mVisibilityStroke.getValue());
   ASSERT_FALSE(hidden->mVisibilityVal.getValue());
   const Frame chalk = renderFrame();

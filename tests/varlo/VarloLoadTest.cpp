@@ -281,3 +281,28 @@ TEST(VarloLoad, CancelledDialog)
   EXPECT_EQ(child<QLabel>(window(), "Filename")->text(), "(none)");
   EXPECT_EQ(namedNode("GeometryNode"), cone);
 }
+
+// A model opened by its full path keeps the window at its size: the info
+// line shows as much of the path as fits, and the label still holds it all.
+TEST(VarloLoad, FullPathKeepsTheWindowSize)
+{
+  window();
+  settle(100);
+  ASSERT_EQ(window()->width(), 800);
+  lvtest::TempDir dir;
+  const std::string deep = dir.file(std::string(150, 'f'));
+  ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
+  writeFile(deep + "/square.iv", kSquare);
+  const std::string paths[] = {demoDir() + "/models/torus.iv", deep + "/square.iv"};
+  for (const std::string &path : paths) {
+    SCOPED_TRACE(path);
+    answerFileDialogs({QString::fromStdString(path)});
+    menuItem(inspect().fileMenu(), "&Open Model File")->trigger();
+    settle(100);
+    auto *label = child<QLabel>(window(), "Filename");
+    EXPECT_EQ(label->text().toStdString(), path);
+    EXPECT_EQ(window()->width(), 800);
+    EXPECT_EQ(window()->height(), 600);
+    EXPECT_LE(label->geometry().right(), window()->width());
+  }
+}

@@ -30,6 +30,7 @@ namespace {
 
 const int kOff = -1;
 const float kShared = -1.0f; // the shared thickener of the scene frame
+const float kThin = -2.0f;   // the mesh lines' thickener of the scene frame
 
 // The tests of a filter: visibility (1 visible, 0 hidden), dash number and
 // edge kind, kOff where the test is off.
@@ -42,7 +43,8 @@ struct Tests {
 struct TexturedFilter {
   Tests tests;
   const char *texture;
-  float amplitude; // own thickener, or kShared
+  float amplitude;  // own thickener, kShared or kThin
+  int textureOf;    // the filter whose texture node this one holds
 };
 
 struct ColouredFilter {
@@ -61,39 +63,68 @@ struct Preset {
 };
 
 const Tests kVisible = {1, kOff, kOff};
-const Tests kHidden = {0, kOff, kOff};
 
 const std::vector<ColouredFilter> kDashedHiddenBlackVisible = {
     {{0, 0, kOff}, {0.3f, 0.3f, 0.0f}, 0.5f, false},
     {{0, 1, kOff}, {0.8f, 0.8f, 0.3f}, 0.5f, false},
     {kVisible, {0, 0, 0}, 4.0f, false}};
 
-const std::vector<TexturedFilter> kPenHiddenChalkVisible = {
-    {{0, 0, kOff}, "textures/pen.rgb", kShared}, {kVisible, "textures/chalk.rgb", kShared}};
+// A textured filter of its own texture.
+void add(std::vector<TexturedFilter> &filters, Tests tests, const char *texture, float amplitude)
+{
+  filters.push_back({tests, texture, amplitude, int(filters.size())});
+}
+
+// The silhouettes, border and sharp edges of one style: a filter for each
+// kind, the three with one texture and the shared thickener; the mesh lines
+// (kind 0) are left to filters of their own.
+void addFeatureEdges(std::vector<TexturedFilter> &filters, Tests tests, const char *texture)
+{
+  const int first = int(filters.size());
+  for (int kind : {1, 2, 3}) {
+    tests.edge = kind;
+    filters.push_back({tests, texture, kShared, first});
+  }
+}
+
+// Hidden lines (of dash 0 when `dash` is 0) in one texture, visible ones in
+// another, and the mesh lines the same, thin.
+std::vector<TexturedFilter> hiddenAndVisible(int dash, const char *hidden, const char *visible)
+{
+  std::vector<TexturedFilter> filters;
+  addFeatureEdges(filters, {0, dash, kOff}, hidden);
+  addFeatureEdges(filters, kVisible, visible);
+  add(filters, {0, dash, 0}, hidden, kThin);
+  add(filters, {1, kOff, 0}, visible, kThin);
+  return filters;
+}
 
 Preset expectedPreset()
 {
   switch (VARLO_TEST_BUILD) {
-  case VarloBuild::EdgeKinds:
+  case VarloBuild::EdgeKinds: {
+    std::vector<TexturedFilter> textured;
+    add(textured, {1, kOff, 3}, "textures/pen_squiggle.rgb", 0.2f);
+    add(textured, {1, kOff, 2}, "textures/pen.rgb", 0.3f);
+    add(textured, {1, kOff, 1}, "textures/vangogh.rgb", 0.5f);
+    add(textured, {1, kOff, 0}, "textures/pen.rgb", kThin);
     return {0,
-            {{{1, kOff, 3}, "textures/pen_squiggle.rgb", 0.2f},
-             {{1, kOff, 2}, "textures/pen.rgb", 0.3f},
-             {{1, kOff, 1}, "textures/vangogh.rgb", 0.5f}},
+            textured,
             3,
             {{{1, kOff, 3}, {0, 0, 0.5f}, 1.0f, false},
              {{1, kOff, 2}, {0, 0, 1}, 2.0f, false},
              {{1, kOff, 1}, {1, 0, 0}, 4.0f, false}},
             {0, 1, 2, kOff}};
+  }
   case VarloBuild::DashedHidden:
-    return {2, kPenHiddenChalkVisible, 3, kDashedHiddenBlackVisible, {0, 1, kOff, kOff}};
+    return {2, hiddenAndVisible(0, "textures/pen.rgb", "textures/chalk.rgb"), 3,
+            kDashedHiddenBlackVisible, {0, 3, kOff, kOff}};
   case VarloBuild::ObjectColours:
-    return {2, kPenHiddenChalkVisible, 0, {{kVisible, {0, 0, 0}, 3.0f, true}}, {0, 1, kOff, kOff}};
+    return {2, hiddenAndVisible(0, "textures/pen.rgb", "textures/chalk.rgb"), 0,
+            {{kVisible, {0, 0, 0}, 3.0f, true}}, {0, 3, kOff, kOff}};
   default:
-    return {0,
-            {{kHidden, "textures/chalk.rgb", kShared}, {kVisible, "textures/pen.rgb", kShared}},
-            3,
-            kDashedHiddenBlackVisible,
-            {0, 1, kOff, kOff}};
+    return {0, hiddenAndVisible(kOff, "textures/chalk.rgb", "textures/pen.rgb"), 3,
+            kDashedHiddenBlackVisible, {0, 3, kOff, kOff}};
   }
 }
 
@@ -189,13 +220,21 @@ TEST(VarloPreset, TexturedPipelineEndsWithThePresetFilters)
     ASSERT_TRUE(texture && thickener);
     EXPECT_EQ(std::string(texture->filename.getValue().getString()), expected.texture);
     EXPECT_EQ(texture->model.getValue(), SoTexture2::MODULATE);
-    if (expected.amplitude == kShared) {
-      EXPECT_EQ(thickener, w.lineThickener());
+    EXPECT_EQ(texture, static_cast<SoGroup *>(nodes[size_t(expected.textureOf)])->getChild(0));
+    if (expected.textureOf == int(i))
+      for (size_t j = 0; j < i; ++j)
+        EXPECT_NE(texture, static_cast<SoGroup *>(nodes[j])->getChild(0)) << j;
+    if (expected.amplitude == kThin) {
+      EXPECT_EQ(thickener, w.meshLineThickener());
     } else {
-      EXPECT_NE(thickener, w.lineThickener());
-      EXPECT_FLOAT_EQ(thickener->amplitude.getValue(), expected.amplitude);
+      if (expected.amplitude == kShared) {
+        EXPECT_EQ(thickener, w.lineThickener());
+      } else {
+        EXPECT_NE(thickener, w.lineThickener());
+        EXPECT_FLOAT_EQ(thickener->amplitude.getValue(), expected.amplitude);
+      }
+      EXPECT_EQ(thickener->thickenMethod.getValue(), SoLineThickener::CONSTANT_TEXTURE_HEIGHT);
     }
-    EXPECT_EQ(thickener->thickenMethod.getValue(), SoLineThickener::CONSTANT_TEXTURE_HEIGHT);
     EXPECT_EQ(filter->getChild(2), w.lineShape());
   }
 }
@@ -234,8 +273,9 @@ TEST(VarloPreset, ColouredPipelineEndsWithThePresetFilters)
   }
 }
 
-// Each texture group changes the file of the texture its table row names,
-// and nothing else; a group without a target changes nothing at all.
+// Each texture group changes the file of the texture its table row names
+// (held by the filters of every feature-edge kind of that style), and
+// nothing else; a group without a target changes nothing at all.
 TEST(VarloPreset, TextureGroupsChangeTheirTargets)
 {
   VarloInspector w = inspect();
@@ -254,8 +294,9 @@ TEST(VarloPreset, TextureGroupsChangeTheirTargets)
     for (int item : {11, 13}) {
       std::vector<std::string> expected = filenames();
       const int target = preset.textureGroups[group];
-      if (target != kOff)
-        expected[size_t(target)] = item == 11 ? "textures/test.rgb" : "textures/watercolor.rgb";
+      for (size_t i = 0; i < expected.size(); ++i)
+        if (target != kOff && preset.textured[i].textureOf == target)
+          expected[i] = item == 11 ? "textures/test.rgb" : "textures/watercolor.rgb";
       invoke(groupSlots[group], item);
       EXPECT_EQ(filenames(), expected) << "item " << item;
     }

@@ -40,7 +40,8 @@ TEST(VarloRender, SilhouettesOfASampleModelInBothPipelines)
 }
 
 // "Wireframe" in the textured pipeline draws the mesh lines as strokes, the
-// silhouettes among them: far more ink than the silhouettes alone.
+// silhouettes among them: far more ink than the silhouettes alone, but thin
+// lines, not the solid torus (more than five times the silhouettes' ink).
 TEST(VarloRender, WireframeDrawsAsTexturedStrokes)
 {
   window();
@@ -55,7 +56,8 @@ TEST(VarloRender, WireframeDrawsAsTexturedStrokes)
   chooseVisualization("Wireframe");
   settle(100);
   const int wireframe = renderFrame().countInk();
-  EXPECT_GT(wireframe, 3 * silhouettes);
+  EXPECT_GT(wireframe, 2 * silhouettes);
+  EXPECT_LT(wireframe, 5 * silhouettes);
   chooseVisualization("Flat Shading");
   settle(100);
 }

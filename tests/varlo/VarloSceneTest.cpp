@@ -134,7 +134,8 @@ TEST(VarloScene, TexturedStylesPerObject)
       EXPECT_EQ(f->mVisibilityStrOp.getValue(), SoGStroke::EQUAL);
       EXPECT_FALSE(f->mEdgeIDStroke.getValue());
       ASSERT_EQ(f->getNumChildren(), 3);
-      EXPECT_EQ(f->getChild(1), w.lineThickener());
+      // The mesh lines (-2) thin, the objects' lines as the texture size says.
+      EXPECT_EQ(f->getChild(1), id == -2 ? w.meshLineThickener() : w.lineThickener());
       EXPECT_EQ(f->getChild(2), w.lineShape());
     }
     EXPECT_FALSE(hidden->mVisibilityVal.getValue());

@@ -39,6 +39,7 @@ struct VarloInspector {
   VARLO_MEMBER(colouredRemover)
   VARLO_MEMBER(lineParameterization)
   VARLO_MEMBER(lineThickener)
+  VARLO_MEMBER(meshLineThickener)
   VARLO_MEMBER(wingedEdgeOutput)
   VARLO_MEMBER(lineShape)
   VARLO_MEMBER(zigZagPurifier)
