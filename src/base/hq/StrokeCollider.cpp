@@ -181,16 +181,20 @@ void StrokeCollider::forEachInBox(const SbVec3f &lo, const SbVec3f &hi, Visit vi
           c -= 1 << 21;
         inside = c >= from[k] && c <= to[k];
       }
-      for (int32_t e = inside ? table_[slot].first : -1; e >= 0; e = entries_[size_t(e)].next)
-        visit(entries_[size_t(e)]);
+      for (int32_t e = inside ? table_[slot].first : -1; e >= 0; e = entries_[size_t(e)].next) {
+        if (visit(entries_[size_t(e)]))
+          return;
+      }
     }
     return;
   }
   for (int32_t i = from[0]; i <= to[0]; ++i) {
     for (int32_t j = from[1]; j <= to[1]; ++j) {
       for (int32_t k = from[2]; k <= to[2]; ++k) {
-        for (int32_t e = firstAt(keyOf(i, j, k)); e >= 0; e = entries_[size_t(e)].next)
-          visit(entries_[size_t(e)]);
+        for (int32_t e = firstAt(keyOf(i, j, k)); e >= 0; e = entries_[size_t(e)].next) {
+          if (visit(entries_[size_t(e)]))
+            return;
+        }
       }
     }
   }
@@ -217,14 +221,15 @@ void StrokeCollider::forEachNearSegment(const SbVec3f &a, const SbVec3f &b, floa
     forEachInBox(lo, hi, [&](const Entry &entry) {
       StrokeSegmentHQ &segment = *entry.segment;
       if (segment.mark == queryMark_)
-        return;
+        return false;
       segment.mark = queryMark_;
       // Skip a segment whose bounding sphere stays beyond the reach.
       const SbVec3f middle = (segment.start + segment.end) * 0.5f;
       const float within = reach + 0.5f * segment.length + slack;
       if (distanceSq(middle, a, b) > within * within)
-        return;
+        return false;
       visit(entry);
+      return false;
     });
   }
 }
@@ -376,10 +381,24 @@ bool StrokeCollider::anySegmentNear(const Triangle *triangle, const SbVec3f &poi
 {
   if (!triangle || !isFinite(point))
     return false;
+  // The point's own cell first: a near segment is most often there.
+  auto isNear = [&](const Entry &entry) {
+    const StrokeSegmentHQ &segment = *entry.segment;
+    const SbVec3f middle = (segment.start + segment.end) * 0.5f;
+    const float within = margin_ + 0.5f * segment.length;
+    return distanceSq(middle, point, point) <= within * within &&
+           segmentNear(point, segment) && counts(triangle, entry.triangle);
+  };
+  const uint64_t own = keyOf(cellOf(point[0]), cellOf(point[1]), cellOf(point[2]));
+  for (int32_t e = firstAt(own); e >= 0; e = entries_[size_t(e)].next) {
+    if (isNear(entries_[size_t(e)]))
+      return true;
+  }
   const SbVec3f reach(margin_, margin_, margin_);
   bool near = false;
   forEachInBox(point - reach, point + reach, [&](const Entry &entry) {
-    near = near || (segmentNear(point, *entry.segment) && counts(triangle, entry.triangle));
+    near = isNear(entry);
+    return near;
   });
   return near;
 }

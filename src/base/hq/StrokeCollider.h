@@ -119,7 +119,7 @@ private:
   // heads it (one segment is filed cell by cell).
   void file(uint64_t key, StrokeSegmentHQ *segment, const Triangle *triangle);
   // Calls visit(entry) for the entries of every cell that overlaps the box
-  // lo-hi (grown by a rounding margin).
+  // lo-hi (grown by a rounding margin), until visit returns true.
   template <class Visit>
   void forEachInBox(const SbVec3f &lo, const SbVec3f &hi, Visit visit) const;
   // The same for the cells within `reach` of the segment a-b, each entry
