@@ -181,3 +181,87 @@ TEST_F(StrokeColliderTest, NearestLineDistancesOfTheThreeTaperMethods)
   EXPECT_NEAR(collider.nearestDistancePlaneAvg(triangleAt(P), P, along, 0.2f, 5), 0.06f, 1e-5f);
   EXPECT_NEAR(collider.nearestDistanceSphere(triangleAt(P), P, 0.2f, 5), 0.04f, 1e-5f);
 }
+
+TEST_F(StrokeColliderTest, RayAndNearestQueriesMatchEverySegmentByBruteForce)
+{
+  // Segments of several lines, long and short, scattered over the square;
+  // the grid must answer as a search over all of them does.
+  StrokeCollider collider(s);
+  unsigned state = 7u;
+  auto next = [&state]() {
+    state = state * 1103515245u + 12345u;
+    return float((state >> 8) & 0xffff) / 65535.0f;
+  };
+  for (int k = 0; k < 60; ++k) {
+    const SbVec3f a(next(), next(), 0);
+    const float length = k % 10 == 0 ? 0.6f : 0.02f + 0.1f * next();
+    const float angle = 6.2831853f * next();
+    SbVec3f b = a + SbVec3f(std::cos(angle), std::sin(angle), 0) * length;
+    b = SbVec3f(std::clamp(b[0], 0.0f, 1.0f), std::clamp(b[1], 0.0f, 1.0f), 0);
+    collider.addSegment(nullptr, triangleAt(a), a, b, k % 6, nullptr);
+  }
+  ASSERT_GT(collider.segmentCount(), 50u);
+  int hits = 0;
+  for (int k = 0; k < 300; ++k) {
+    const SbVec3f P(next(), next(), 0);
+    const SbHeModelHQ::Triangle *T = triangleAt(P);
+    const float angle = 6.2831853f * next();
+    const SbVec3f D(std::cos(angle), std::sin(angle), 0);
+    const float l = k % 3 == 0 ? 0.8f : 0.05f;
+    float expected = l;
+    for (const StrokeSegmentHQ *segment : collider.segments()) {
+      float distance;
+      SbVec3f normal;
+      if (collider.rayHit(P, D, *segment, distance, normal) && distance < expected)
+        expected = distance;
+    }
+    float found = l;
+    EXPECT_EQ(collider.firstHit(T, P, D, found), expected < l) << k;
+    EXPECT_EQ(found, expected) << k;
+    hits += expected < l;
+
+    const float R = 0.08f;
+    float nearest = R;
+    for (const StrokeSegmentHQ *segment : collider.segments()) {
+      if (segment->line < 4)
+        nearest = std::min(nearest, strokegeom::pointSegmentDistance(P, *segment));
+    }
+    EXPECT_EQ(collider.nearestDistanceSphere(T, P, R, 4), nearest) << k;
+  }
+  EXPECT_GT(hits, 50);
+  EXPECT_LT(hits, 290);
+}
+
+TEST(StrokeColliderParts, OtherPartsAndTheFarSideOfAThinWallDoNotCount)
+{
+  // A unit square facing up with a triangle 0.01 above it: a separate
+  // part facing up, or folded back over the square's edge 0-1 (the far
+  // side of a thin wall, facing down). Neither counts for a segment below.
+  const float s = 0.05f;
+  struct Case {
+    const char *what;
+    bool joined;
+  } cases[] = {{"separate part above", false}, {"far side of a wall", true}};
+  for (const Case &c : cases) {
+    lvtest::TriangleSoup soup;
+    soup.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0.01f}, {1, 0, 0.01f},
+                   {0.5f, 1.0f, 0.01f}};
+    soup.triangles = {{0, 1, 2}, {0, 2, 3}};
+    soup.triangles.push_back(c.joined ? std::array<int, 3>{1, 0, 6} : std::array<int, 3>{4, 5, 6});
+    auto model = buildModel(soup);
+    ASSERT_EQ(model->triangles.size(), 3u);
+    const SbHeModelHQ::Triangle *lower = model->triangles[0];
+    const SbHeModelHQ::Triangle *upper = model->triangles[2];
+    StrokeCollider collider(s);
+    collider.addSegment(nullptr, lower, SbVec3f(0.3f, 0.2f, 0), SbVec3f(0.7f, 0.2f, 0), 0,
+                        nullptr);
+    const SbVec3f above(0.5f, 0.25f, 0.01f);
+    EXPECT_TRUE(collider.anySegmentNear(lower, SbVec3f(0.5f, 0.25f, 0))) << c.what;
+    EXPECT_FALSE(collider.anySegmentNear(upper, above)) << c.what;
+    float l = 1.0f;
+    EXPECT_FALSE(collider.firstHit(upper, SbVec3f(0.5f, 0.9f, 0.01f), SbVec3f(0, -1, 0), l))
+        << c.what;
+    // The same point and ray on the square itself meet the segment.
+    EXPECT_TRUE(collider.firstHit(lower, SbVec3f(0.5f, 0.9f, 0), SbVec3f(0, -1, 0), l)) << c.what;
+  }
+}
