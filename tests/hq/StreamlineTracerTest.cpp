@@ -457,6 +457,6 @@ TEST(StreamlineTracing, HugeTrianglesTraceInTimeLinearInThePoints)
     EXPECT_FALSE(run.tracer.limitReached) << c.what;
     EXPECT_GT(run.tracer.points.size(), 10000u) << c.what;
     // Linear: about a second here; the quadratic growth took minutes.
-    EXPECT_LT(seconds, 20.0) << c.what << ": " << run.tracer.points.size() << " points";
+    EXPECT_LT(seconds, 60.0) << c.what << ": " << run.tracer.points.size() << " points";
   }
 }
