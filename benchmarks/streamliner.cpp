@@ -25,7 +25,8 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <array>
+#include <cmath>
 #include <memory>
 
 namespace {
