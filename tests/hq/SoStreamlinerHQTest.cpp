@@ -245,3 +245,33 @@ TEST_F(SoStreamlinerHQTest, SetsNothingWithoutItsInputsOrWhenSwitchedOff)
   render();
   EXPECT_FALSE(probe->indices.empty());
 }
+
+TEST(SoStreamlinerHQNode, TaperMethodsOutsideTheEnumGiveNoTapers)
+{
+  initLibrary();
+  auto model = buildModel(cylinder(0.5f, 1.0f, 32, 12));
+  SbFlowFieldHQ field;
+  fill(field, *model, fieldOf(*model, aroundZ));
+  SoStreamlinerHQ *node = new SoStreamlinerHQ;
+  node->ref();
+  node->seperationDist = 0.05f;
+  node->probeDist = 0.06f;
+  node->taperMethod = SoStreamlinerHQ::TM_NONE;
+  testing::internal::CaptureStdout();
+  ASSERT_TRUE(node->computeLines(*model, field));
+  const std::vector<SbVec3f> untapered = node->lines().points;
+  ASSERT_FALSE(untapered.empty());
+  // Values a program can set, beyond the enum's names.
+  for (int method : {7, -1, int(0x80000000u), 4}) {
+    node->taperMethod = SoStreamlinerHQ::TM_PLANE; // tapers in between
+    ASSERT_TRUE(node->computeLines(*model, field));
+    ASSERT_FALSE(node->lines().tapers.empty());
+    node->taperMethod.setValue(method);
+    ASSERT_TRUE(node->computeLines(*model, field)) << method;
+    EXPECT_TRUE(node->lines().tapers.empty()) << method;
+    EXPECT_EQ(node->lines().points, untapered) << method;
+  }
+  testing::internal::GetCapturedStdout();
+  field.clear();
+  node->unref();
+}

@@ -37,6 +37,16 @@ TriangleSoup cylinder(float radius, float height, int around, int rows);
 // triangles; `skip` lists quads (row * n + column) left out as holes.
 TriangleSoup flatSquare(int n, float size, const std::vector<int> &skip = {});
 
+// Torus about the z axis (tube radius r about the circle of radius R),
+// facing out: `around` points a ring, `tube` rings.
+TriangleSoup torus(float R, float r, int around, int tube);
+// The unit cube [0, 1]^3 in 12 triangles, facing out.
+TriangleSoup cube();
+// The soup with `count` extra far-off points (within +-reach of the
+// origin, from a fixed sequence) and a triangle over each three of them:
+// a few huge triangles beside the model.
+TriangleSoup withFarTriangles(TriangleSoup soup, int count, float reach);
+
 // A direction per vertex id from a function of the position and normal.
 std::vector<SbVec3f> fieldOf(const SbHeModelHQ &model,
                              const std::function<SbVec3f(const SbVec3f &, const SbVec3f &)> &f);
@@ -48,6 +58,16 @@ float polylineLength(const std::vector<SbVec3f> &line);
 // Smallest distance between the polylines (points of one to segments of
 // the other), by brute force.
 float polylineDistance(const std::vector<SbVec3f> &a, const std::vector<SbVec3f> &b);
+// Smallest distance between two segments (closest points of both, in
+// double precision); the parameters of the closest points on request.
+double segmentDistance(const SbVec3f &p0, const SbVec3f &p1, const SbVec3f &q0,
+                       const SbVec3f &q1, double *s = nullptr, double *t = nullptr);
+// Distances below `near`, by brute force, at which a line (in output
+// order) comes beside an earlier one: for each of its vertices the distance
+// to every earlier line whose nearest point is not one of that line's ends,
+// and for segments that cross between their vertices, their distance. The capsules' end caps are flat: a later line may run up to an
+// earlier line's end, or pass just beyond it.
+std::vector<double> besideDistances(const std::vector<std::vector<SbVec3f>> &lines, double near);
 
 } // namespace lvtest
 

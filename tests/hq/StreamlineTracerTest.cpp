@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <limits>
 
@@ -384,5 +385,78 @@ TEST(StreamlineTracing, DefaultSettingsFinishOnEverySampleModel)
                         .length();
     const double bound = 2.0 * area / (run.p.separation * run.p.step) + 4.0 * model->triangles.size();
     EXPECT_LT(double(run.tracer.points.size()), bound) << sample.name;
+  }
+}
+
+TEST(StreamlineTracing, LongStepsKeepEveryPieceApartAndFinish)
+{
+  // Every step still ends at the triangle's edge, so any step longer than
+  // a triangle traces about the same lines along the torus's circles; each
+  // piece drawn must keep the other lines a separation away.
+  auto model = buildModel(torus(1.0f, 0.4f, 48, 24));
+  const std::vector<SbVec3f> field = fieldOf(*model, aroundZ);
+  Settings settings;
+  settings.stepSize = 0.1f;
+  Traced reference(*model, field, settings);
+  ASSERT_FALSE(reference.tracer.limitReached);
+  const double points = double(reference.tracer.points.size());
+  ASSERT_GT(points, 1000.0);
+
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    const char *what;
+    float stepSize;
+  } cases[] = {
+      {"0.1", 0.1f}, {"0.5", 0.5f}, {"1e30", 1e30f}, {"infinity", inf}, {"2^31", 2147483648.0f}};
+  for (const Case &c : cases) {
+    settings.stepSize = c.stepSize;
+    Traced run(*model, field, settings);
+    expectConsistentOutput(run.tracer);
+    EXPECT_FALSE(run.tracer.limitReached) << c.what;
+    EXPECT_LE(run.p.step, largestExtent(*model)) << c.what;
+    const double count = double(run.tracer.points.size());
+    EXPECT_GT(count, 0.5 * points) << c.what;
+    if (!(count < 1.5 * points)) {
+      ADD_FAILURE() << c.what << ": " << count << " points";
+      continue;
+    }
+    // Lines lie beside each other a separation apart, bar a few places.
+    const double s = run.p.separation;
+    const std::vector<double> beside = besideDistances(run.lines, s);
+    const size_t close = size_t(std::count_if(beside.begin(), beside.end(),
+                                              [s](double d) { return d < 0.9 * s; }));
+    EXPECT_LT(double(close), 0.005 * count) << c.what << ": " << close << " vertices closer";
+  }
+}
+
+TEST(StreamlineTracing, HugeTrianglesTraceInTimeLinearInThePoints)
+{
+  // The collider's work per point must not grow with the lines that share
+  // a triangle: at a hundredth of the cube's side each face holds about a
+  // hundred thousand segments.
+  struct Case {
+    const char *what;
+    TriangleSoup soup;
+    float separation;
+  } cases[] = {
+      {"12-triangle cube at 0.01", cube(), 0.01f},
+      {"torus beside 23 huge triangles", withFarTriangles(torus(1.0f, 0.4f, 48, 24), 70, 10.0f),
+       0.01f},
+  };
+  for (const Case &c : cases) {
+    auto model = buildModel(c.soup);
+    auto tangent = [](const SbVec3f &p, const SbVec3f &n) {
+      const SbVec3f d(0.3f - p[1], 1.0f + p[0], 0.5f);
+      return strokegeom::normalized(d - n * d.dot(n));
+    };
+    const auto start = std::chrono::steady_clock::now();
+    Traced run(*model, fieldOf(*model, tangent), withSeparation(c.separation, c.separation * 1.2f));
+    const double seconds =
+        std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    expectConsistentOutput(run.tracer);
+    EXPECT_FALSE(run.tracer.limitReached) << c.what;
+    EXPECT_GT(run.tracer.points.size(), 10000u) << c.what;
+    // Linear: about a second here; the quadratic growth took minutes.
+    EXPECT_LT(seconds, 60.0) << c.what << ": " << run.tracer.points.size() << " points";
   }
 }

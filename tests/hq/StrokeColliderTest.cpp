@@ -33,12 +33,6 @@ protected:
     }
     return nullptr;
   }
-  bool inBucket(const StrokeCollider &c, const SbHeModelHQ::Triangle *T,
-                const StrokeSegmentHQ *s) const
-  {
-    const auto &b = c.bucket(T);
-    return std::find(b.begin(), b.end(), s) != b.end();
-  }
 
   std::unique_ptr<SbHeModelHQ> model;
   const float s = 0.05f;
@@ -51,42 +45,34 @@ SbVec3f corner(const SbHeModelHQ::Triangle *T, int k)
 
 } // namespace
 
-TEST_F(StrokeColliderTest, SegmentIsFiledWhereverItsCapsuleReachesAndNowhereFar)
+TEST_F(StrokeColliderTest, PointQueriesFindASegmentExactlyWhereItsCapsuleReaches)
 {
   StrokeCollider collider(s);
   const SbVec3f a(0.32f, 0.41f, 0), b(0.58f, 0.47f, 0);
   collider.addSegment(nullptr, triangleAt(a), a, b, 0, nullptr);
   ASSERT_EQ(collider.segmentCount(), 1u);
   const StrokeSegmentHQ *segment = collider.segments()[0];
-  int filed = 0;
+  // Sample every triangle densely: the collider answers as the capsule
+  // test on the segment itself does, everywhere on the square.
+  int reached = 0;
   for (const SbHeModelHQ::Triangle *T : model->triangles) {
-    // Sample the triangle: corners, edge midpoints, centroid, and more.
-    bool reached = false;
-    float nearest = std::numeric_limits<float>::max();
     for (int i = 0; i <= 8; ++i) {
       for (int j = 0; i + j <= 8; ++j) {
         const SbVec3f p = corner(T, 0) + (corner(T, 1) - corner(T, 0)) * (i / 8.0f) +
                           (corner(T, 2) - corner(T, 0)) * (j / 8.0f);
-        reached = reached || collider.segmentNear(p, *segment);
-        nearest = std::min(nearest, strokegeom::pointSegmentDistance(p, *segment));
+        const bool near = collider.segmentNear(p, *segment);
+        reached += near;
+        EXPECT_EQ(collider.anySegmentNear(T, p), near)
+            << "triangle " << T->id << " at " << p[0] << " " << p[1];
       }
     }
-    const bool filedHere = inBucket(collider, T, segment);
-    filed += filedHere;
-    if (reached) {
-      EXPECT_TRUE(filedHere) << "triangle " << T->id << " is reached but not filed";
-    }
-    if (nearest > s + 0.15f) {
-      EXPECT_FALSE(filedHere) << "triangle " << T->id << " is far but filed";
-    }
-    // Each triangle holds the segment at most once.
-    EXPECT_LE(std::count(collider.bucket(T).begin(), collider.bucket(T).end(), segment), 1);
   }
-  EXPECT_GT(filed, 6);
+  EXPECT_GT(reached, 20);
   EXPECT_TRUE(collider.anySegmentNear(triangleAt(SbVec3f(0.45f, 0.48f, 0)),
                                       SbVec3f(0.45f, 0.48f, 0)));
   EXPECT_FALSE(collider.anySegmentNear(triangleAt(SbVec3f(0.45f, 0.55f, 0)),
                                        SbVec3f(0.45f, 0.55f, 0)));
+  EXPECT_FALSE(collider.anySegmentNear(nullptr, SbVec3f(0.45f, 0.48f, 0)));
 }
 
 TEST_F(StrokeColliderTest, JointsOnlyAtBendsAndBadSegmentsAreRefused)
@@ -130,30 +116,35 @@ TEST_F(StrokeColliderTest, JointsOnlyAtBendsAndBadSegmentsAreRefused)
   EXPECT_FALSE(collider.segmentNear(outer, *collider.segments()[0]));
 }
 
-TEST_F(StrokeColliderTest, SegmentsAreCountedAndMoveWithTheirBuckets)
+TEST_F(StrokeColliderTest, SegmentsAreCountedAndMoveWithTheirCells)
 {
   Pool &pool = StrokeCollider::segPool;
   const int live = pool.liveCount();
   const SbHeModelHQ::Triangle *T = triangleAt(SbVec3f(0.3f, 0.3f, 0));
+  // Points near one of the two segments, near both, and near neither.
+  const SbVec3f probes[] = {{0.35f, 0.33f, 0}, {0.4f, 0.28f, 0}, {0.45f, 0.36f, 0},
+                            {0.3f, 0.4f, 0},   {0.6f, 0.3f, 0},  {0.1f, 0.1f, 0}};
   {
     StrokeCollider all(s), line(s);
     line.addSegment(T, T, SbVec3f(0.3f, 0.3f, 0), SbVec3f(0.4f, 0.3f, 0), 0, nullptr);
     line.addSegment(T, T, SbVec3f(0.4f, 0.3f, 0), SbVec3f(0.5f, 0.35f, 0), 0, nullptr);
     EXPECT_EQ(pool.liveCount(), live + 2);
-    std::vector<std::pair<int, size_t>> filed;
-    for (const SbHeModelHQ::Triangle *t : model->triangles)
-      filed.emplace_back(t->id, line.bucket(t).size());
+    std::vector<bool> near;
+    for (const SbVec3f &p : probes)
+      near.push_back(line.anySegmentNear(triangleAt(p), p));
+    EXPECT_EQ(std::count(near.begin(), near.end(), true), 3);
     line.moveInto(all);
     EXPECT_EQ(line.segmentCount(), 0u);
     EXPECT_EQ(all.segmentCount(), 2u);
-    for (const auto &[id, count] : filed) {
-      EXPECT_EQ(all.bucket(model->triangles[size_t(id)]).size(), count);
-      EXPECT_TRUE(line.bucket(model->triangles[size_t(id)]).empty());
+    for (size_t i = 0; i < near.size(); ++i) {
+      EXPECT_EQ(all.anySegmentNear(triangleAt(probes[i]), probes[i]), near[i]) << i;
+      EXPECT_FALSE(line.anySegmentNear(triangleAt(probes[i]), probes[i])) << i;
     }
     EXPECT_EQ(pool.liveCount(), live + 2);
     all.clear();
     EXPECT_EQ(pool.liveCount(), live);
-    EXPECT_TRUE(all.bucket(T).empty());
+    for (const SbVec3f &p : probes)
+      EXPECT_FALSE(all.anySegmentNear(triangleAt(p), p));
     all.addSegment(T, T, SbVec3f(0.3f, 0.3f, 0), SbVec3f(0.4f, 0.3f, 0), 0, nullptr);
   }
   EXPECT_EQ(pool.liveCount(), live); // the destructor frees the rest
@@ -189,4 +180,88 @@ TEST_F(StrokeColliderTest, NearestLineDistancesOfTheThreeTaperMethods)
   const SbVec3f P(0.5f, 0.54f, 0);
   EXPECT_NEAR(collider.nearestDistancePlaneAvg(triangleAt(P), P, along, 0.2f, 5), 0.06f, 1e-5f);
   EXPECT_NEAR(collider.nearestDistanceSphere(triangleAt(P), P, 0.2f, 5), 0.04f, 1e-5f);
+}
+
+TEST_F(StrokeColliderTest, RayAndNearestQueriesMatchEverySegmentByBruteForce)
+{
+  // Segments of several lines, long and short, scattered over the square;
+  // the grid must answer as a search over all of them does.
+  StrokeCollider collider(s);
+  unsigned state = 7u;
+  auto next = [&state]() {
+    state = state * 1103515245u + 12345u;
+    return float((state >> 8) & 0xffff) / 65535.0f;
+  };
+  for (int k = 0; k < 60; ++k) {
+    const SbVec3f a(next(), next(), 0);
+    const float length = k % 10 == 0 ? 0.6f : 0.02f + 0.1f * next();
+    const float angle = 6.2831853f * next();
+    SbVec3f b = a + SbVec3f(std::cos(angle), std::sin(angle), 0) * length;
+    b = SbVec3f(std::clamp(b[0], 0.0f, 1.0f), std::clamp(b[1], 0.0f, 1.0f), 0);
+    collider.addSegment(nullptr, triangleAt(a), a, b, k % 6, nullptr);
+  }
+  ASSERT_GT(collider.segmentCount(), 50u);
+  int hits = 0;
+  for (int k = 0; k < 300; ++k) {
+    const SbVec3f P(next(), next(), 0);
+    const SbHeModelHQ::Triangle *T = triangleAt(P);
+    const float angle = 6.2831853f * next();
+    const SbVec3f D(std::cos(angle), std::sin(angle), 0);
+    const float l = k % 3 == 0 ? 0.8f : 0.05f;
+    float expected = l;
+    for (const StrokeSegmentHQ *segment : collider.segments()) {
+      float distance;
+      SbVec3f normal;
+      if (collider.rayHit(P, D, *segment, distance, normal) && distance < expected)
+        expected = distance;
+    }
+    float found = l;
+    EXPECT_EQ(collider.firstHit(T, P, D, found), expected < l) << k;
+    EXPECT_EQ(found, expected) << k;
+    hits += expected < l;
+
+    const float R = 0.08f;
+    float nearest = R;
+    for (const StrokeSegmentHQ *segment : collider.segments()) {
+      if (segment->line < 4)
+        nearest = std::min(nearest, strokegeom::pointSegmentDistance(P, *segment));
+    }
+    EXPECT_EQ(collider.nearestDistanceSphere(T, P, R, 4), nearest) << k;
+  }
+  EXPECT_GT(hits, 50);
+  EXPECT_LT(hits, 290);
+}
+
+TEST(StrokeColliderParts, OtherPartsAndTheFarSideOfAThinWallDoNotCount)
+{
+  // A unit square facing up with a triangle 0.01 above it: a separate
+  // part facing up, or folded back over the square's edge 0-1 (the far
+  // side of a thin wall, facing down). Neither counts for a segment below.
+  const float s = 0.05f;
+  struct Case {
+    const char *what;
+    bool joined;
+  } cases[] = {{"separate part above", false}, {"far side of a wall", true}};
+  for (const Case &c : cases) {
+    lvtest::TriangleSoup soup;
+    soup.points = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}, {0, 0, 0.01f}, {1, 0, 0.01f},
+                   {0.5f, 1.0f, 0.01f}};
+    soup.triangles = {{0, 1, 2}, {0, 2, 3}};
+    soup.triangles.push_back(c.joined ? std::array<int, 3>{1, 0, 6} : std::array<int, 3>{4, 5, 6});
+    auto model = buildModel(soup);
+    ASSERT_EQ(model->triangles.size(), 3u);
+    const SbHeModelHQ::Triangle *lower = model->triangles[0];
+    const SbHeModelHQ::Triangle *upper = model->triangles[2];
+    StrokeCollider collider(s);
+    collider.addSegment(nullptr, lower, SbVec3f(0.3f, 0.2f, 0), SbVec3f(0.7f, 0.2f, 0), 0,
+                        nullptr);
+    const SbVec3f above(0.5f, 0.25f, 0.01f);
+    EXPECT_TRUE(collider.anySegmentNear(lower, SbVec3f(0.5f, 0.25f, 0))) << c.what;
+    EXPECT_FALSE(collider.anySegmentNear(upper, above)) << c.what;
+    float l = 1.0f;
+    EXPECT_FALSE(collider.firstHit(upper, SbVec3f(0.5f, 0.9f, 0.01f), SbVec3f(0, -1, 0), l))
+        << c.what;
+    // The same point and ray on the square itself meet the segment.
+    EXPECT_TRUE(collider.firstHit(lower, SbVec3f(0.5f, 0.9f, 0), SbVec3f(0, -1, 0), l)) << c.what;
+  }
 }

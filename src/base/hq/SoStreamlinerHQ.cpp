@@ -81,7 +81,10 @@ StreamlineTracerHQ::Settings SoStreamlinerHQ::currentSettings(void) const
   s.minLength = minLength.getValue();
   s.maxLength = maxLength.getValue();
   s.stepSize = stepSize.getValue();
-  s.taper = StreamlineTracerHQ::TaperMethod(taperMethod.getValue());
+  // A program may set any int: unknown methods give no tapers.
+  const int method = taperMethod.getValue();
+  s.taper = method >= TM_NONE && method <= TM_PLANE_AVG ? StreamlineTracerHQ::TaperMethod(method)
+                                                        : StreamlineTracerHQ::TM_NONE;
   return s;
 }
 

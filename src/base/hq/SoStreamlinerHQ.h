@@ -42,7 +42,7 @@ public:
   SoSFFloat maxBend;         // largest total bend of a line; <= 1e-6: no limit
   SoSFFloat minLength;       // shortest line kept; <= 1e-6: any
   SoSFFloat maxLength;       // longest line; <= 1e-6: no limit
-  SoSFFloat stepSize;        // tracing step; <= 1e-6: a quarter of the separation
+  SoSFFloat stepSize;        // tracing step, at most the model; <= 1e-6: a quarter of the separation
   SoSFEnum taperMethod;
 
   typedef StreamlineTracerHQ::Seed Seed;

@@ -107,8 +107,13 @@ StreamlineTracerHQ::Parameters StreamlineTracerHQ::scaled(const Settings &s, flo
   // With the default step the lines would be traced in steps of 1e-6 world
   // units and never get anywhere: derive the step from the separation.
   p.step = s.stepSize > 1e-6f ? atLeast(s.stepSize * L, 1e-6f) : p.separation * 0.25f;
-  // Segments below a fixed floor would never be stored with small steps.
-  p.minSegmentLength = 0.01f * p.step;
+  // Every step ends at the triangle's edge anyway: a step beyond the whole
+  // model (up to infinity) goes just as far.
+  p.step = std::min(p.step, std::max(L, p.separation));
+  // Segments below a fixed floor would never be stored with small steps;
+  // a long step must not raise it above the scale of the separation.
+  p.minSegmentLength = 0.01f * std::min(p.step, p.separation);
+  p.extent = L;
   p.taper = s.taper;
   return p;
 }
@@ -434,18 +439,9 @@ void StreamlineTracerHQ::traceStreamline(const SbVec3f &position, const SbVec3f 
       }
       bool collision = false;
       if (!stuck) {
-        for (const StrokeCollider *c : {&collider, &lineCollider}) {
-          for (const StrokeSegmentHQ *segment : c->bucket(branch.triangle)) {
-            float distance;
-            SbVec3f normal;
-            if (c->rayHit(P, D, *segment, distance, normal) && distance < l) {
-              l = distance;
-              collision = true;
-            }
-          }
-          if (collision)
-            break; // the line's own segments only when no other line is hit
-        }
+        // The line's own segments only when no other line is hit.
+        collision = collider.firstHit(branch.triangle, P, D, l) ||
+                    lineCollider.firstHit(branch.triangle, P, D, l);
       }
       const SbVec3f moved = P + D * l;
       if (stuck || moved == P || !isFinite(moved)) {
@@ -468,16 +464,20 @@ void StreamlineTracerHQ::traceStreamline(const SbVec3f &position, const SbVec3f 
       const SbVec3f *before = nullptr;
       if (recent_.size() >= 2)
         before = &(b == 0 ? recent_[1] : recent_[recent_.size() - 2]).position;
-      lineCollider.addSegment(previous.triangle, branch.triangle, previous.position, moved, lines,
-                              before);
+      // A piece too short to store is joined to the next: the segment runs
+      // from the last stored point, so every drawn piece is covered.
+      const bool stored = lineCollider.addSegment(previous.triangle, branch.triangle,
+                                                  previous.position, moved, lines, before);
       if (b == 0) {
         lineVertices_.push_front(index);
         lineTriangles_.push_front(branch.triangle);
-        recent_.push_front({moved, branch.triangle});
+        if (stored)
+          recent_.push_front({moved, branch.triangle});
       } else {
         lineVertices_.push_back(index);
         lineTriangles_.push_back(branch.triangle);
-        recent_.push_back({moved, branch.triangle});
+        if (stored)
+          recent_.push_back({moved, branch.triangle});
       }
       // Only the last position and the one before it at each end are read.
       if (recent_.size() > 4)
@@ -499,11 +499,12 @@ void StreamlineTracerHQ::traceStreamline(const SbVec3f &position, const SbVec3f 
               lineTriangles_.front() = branch.triangle; // the point lies on both
           }
         }
-        // Many edges within one step's length: circling a vertex.
+        // Many edges within one step's length (a long step: within a
+        // separation): circling a vertex.
         ++branch.crossings;
         branch.crossingLength += l;
         if (branch.crossings >= kMaxCrossings) {
-          if (branch.crossingLength < h)
+          if (branch.crossingLength < std::min(h, s))
             branch.active = false;
           branch.crossings = 0;
           branch.crossingLength = 0.0f;
@@ -614,8 +615,8 @@ void StreamlineTracerHQ::compute(const SbHeModelHQ &model, const std::vector<SbV
 
   ProgressMeter progress;
   progress.start("SoStreamlinerHQ", triangleCount, 4, 4);
-  StrokeCollider collider(p_.separation, p_.minSegmentLength);
-  lineCollider_.reset(new StrokeCollider(p_.separation, p_.minSegmentLength));
+  StrokeCollider collider(p_.separation, p_.minSegmentLength, p_.extent);
+  lineCollider_.reset(new StrokeCollider(p_.separation, p_.minSegmentLength, p_.extent));
   for (int id = triangleCount - 1; id >= 0; --id) {
     const Triangle *T = model.triangles[size_t(id)];
     if (!limitReached && usable(T)) {

@@ -46,8 +46,9 @@ public:
     float sharpCosine = -2;  // an edge may be crossed while n0 . n1 + 1e-6 >= this
     float bendLimit = 0;     // degrees
     float minLength = 0, maxLength = 0;
-    float step = 0;
-    float minSegmentLength = 0; // shorter segments are not stored in colliders
+    float step = 0;             // at most the model's extent
+    float minSegmentLength = 0; // shorter pieces are joined to the next one
+    float extent = 0;           // the model's largest extent
     TaperMethod taper = TM_PLANE;
   };
   // L: the largest extent of the model's bounding box.
