@@ -134,4 +134,26 @@ TEST(SbLineSettings, RangeIsClampedToUsableDistances)
   }
 }
 
+// Pen widths from a scene file or a program are clamped to 0 .. kMaxWidth
+// pixels, NaN to 0 (draws nothing); widths in range stay as they are. A
+// width of 1e6 drew each dot as a fan of 100000 sides over the whole view.
+TEST(SbLineSettings, WidthsAreClampedToUsablePenWidths)
+{
+  const float inf = INFINITY;
+  const struct {
+    float width, used;
+  } cases[] = {
+      {4.0f, 4.0f},     {0.0f, 0.0f},      {1e-30f, 1e-30f}, {0.1f, 0.1f},
+      {255.99998f, 255.99998f}, {256.0f, 256.0f}, {256.00003f, 256.0f},
+      {1e6f, 256.0f},   {1e30f, 256.0f},   {inf, 256.0f},
+      {-1e-30f, 0.0f},  {-1.0f, 0.0f},     {-1e30f, 0.0f},   {-inf, 0.0f},
+      {NAN, 0.0f},
+  };
+  for (const auto &c : cases) {
+    const float used = SbLineSettingsHQ::clampWidth(c.width);
+    EXPECT_EQ(used, c.used) << c.width;
+    EXPECT_FALSE(std::signbit(used)) << c.width;
+  }
+}
+
 } // namespace

@@ -25,6 +25,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -123,16 +124,16 @@ private:
 };
 
 // The sample scene of the HQ pipeline on the torus with the settings'
-// distances replaced (and lines twice as far apart, to keep it quick).
-std::string torusScene(const std::string &distances)
+// fields replaced (and lines twice as far apart, to keep it quick).
+std::string torusScene(const std::string &settings)
 {
   std::ifstream in(LUMIVAR_SOURCE_DIR "/examples/Varlo/models/hqlines.iv");
   std::string scene((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  const std::string sample = "minDistance 2\n    maxDistance 40";
+  const std::string sample = "lineWidth 3\n    maxWidth 4\n    minDistance 2\n    maxDistance 40";
   const size_t at = scene.find(sample);
   if (at == std::string::npos)
     return std::string();
-  scene.replace(at, sample.size(), distances);
+  scene.replace(at, sample.size(), settings);
   const std::string separation = "seperationDist 0.02";
   const size_t sep = scene.find(separation);
   if (sep == std::string::npos)
@@ -168,7 +169,8 @@ Rendered renderOnce(lvtest::GLContext &gl, const std::string &text, lvtest::Temp
   testing::internal::CaptureStdout();
   SoDB::getSensorManager()->processDelayQueue(FALSE);
   {
-    Watchdog watchdog(120, "rendering the HQ scene");
+    // A frame takes a few seconds at most, also sanitized.
+    Watchdog watchdog(30, "rendering the HQ scene");
     gl.render(root, SbViewportRegion(400, 300));
   }
   out.screen = gl.readColor();
@@ -189,40 +191,49 @@ int countOf(const std::string &text, const std::string &what)
   return n;
 }
 
-// Negative distances from the file (the first two never returned: the dot
-// walk started at minDistance x half-width and moved one pixel per dot) are
-// clamped with one line, and the screen, the TGA and the PDF show what the
-// clamped values show.
-TEST(SoLineSettingsHQ, OutOfRangeDistancesDrawAsTheirClampedValues)
+// Out-of-range settings from the file are clamped with one line each, and
+// the screen, the TGA and the PDF show what the clamped values show. None of
+// these cases returned before: negative distances started the dot walk at
+// minDistance x half-width, one pixel per dot; huge pen widths drew every
+// dot as a fan of up to 100000 sides over the whole view (1e6 and infinity
+// become the same record as 1e30, see the next test).
+TEST(SoLineSettingsHQ, OutOfRangeSettingsDrawAsTheirClampedValues)
 {
   hqtest::initHqTests();
   lvtest::GLContext gl(400, 300);
   if (!gl.valid())
     GTEST_SKIP() << "no GL context";
   const struct {
-    const char *distances;
+    const char *settings;
     const char *clamped;
+    int lines;
+    double leastInk, mostInk; // shares of the view
   } cases[] = {
-      {"minDistance -1e30 maxDistance 40", "minDistance 0 maxDistance 40"},
-      {"minDistance 2 maxDistance -1e30", "minDistance 2 maxDistance 0"},
+      {"lineWidth 3 maxWidth 4 minDistance -1e30 maxDistance 40",
+       "lineWidth 3 maxWidth 4 minDistance 0 maxDistance 40", 1, 0.01, 0.33},
+      {"lineWidth 3 maxWidth 4 minDistance 2 maxDistance -1e30",
+       "lineWidth 3 maxWidth 4 minDistance 2 maxDistance 0", 1, 0.01, 0.33},
+      // The widest pen covers most of the torus, not all of the view.
+      {"lineWidth 1e30 maxWidth 1e30 minDistance 2 maxDistance 40",
+       "lineWidth 256 maxWidth 256 minDistance 2 maxDistance 40", 2, 0.5, 0.99},
   };
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.distances);
+    SCOPED_TRACE(c.settings);
     lvtest::TempDir dir, oracleDir;
-    const std::string text = torusScene(c.distances);
+    const std::string text = torusScene(c.settings);
     ASSERT_FALSE(text.empty());
     const Rendered got = renderOnce(gl, text, dir);
     const Rendered want = renderOnce(gl, torusScene(c.clamped), oracleDir);
-    EXPECT_EQ(countOf(got.said, "SoLineSettingsHQ: minDistance"), 1) << got.said;
-    EXPECT_EQ(countOf(want.said, "SoLineSettingsHQ: minDistance"), 0);
+    EXPECT_EQ(countOf(got.said, "SoLineSettingsHQ: "), c.lines) << got.said;
+    EXPECT_EQ(countOf(want.said, "SoLineSettingsHQ: "), 0) << want.said;
 
-    // Some ink, far from all: then the pictures must agree.
+    // Ink within the case's bounds: then the pictures must agree.
     ASSERT_EQ(got.tga.size(), 18u + 400 * 300);
     int ink = 0;
     for (size_t i = 18; i < got.tga.size(); ++i)
       ink += static_cast<unsigned char>(got.tga[i]) < 128;
-    EXPECT_GT(ink, 400 * 300 / 100);
-    EXPECT_LT(ink, 400 * 300 / 3);
+    EXPECT_GT(ink, 400 * 300 * c.leastInk);
+    EXPECT_LT(ink, 400 * 300 * c.mostInk);
     EXPECT_TRUE(got.tga == want.tga);
     EXPECT_TRUE(got.screen == want.screen);
     if (lvtest::haveTool("qpdf") && lvtest::haveTool("pdftoppm")) {
@@ -235,21 +246,30 @@ TEST(SoLineSettingsHQ, OutOfRangeDistancesDrawAsTheirClampedValues)
   }
 }
 
-// Distances outside 0 .. kMaxDistance read from a file are clamped, with
-// one line for each pair of values however often the node is traversed.
-TEST(SoLineSettingsHQ, OutOfRangeDistancesAreClampedWithOneLine)
+// Distances outside 0 .. kMaxDistance and pen widths outside 0 ..
+// kMaxWidth read from a file are clamped (NaN to 0), with one line for each
+// pair of distances and each width however often the node is traversed.
+TEST(SoLineSettingsHQ, OutOfRangeValuesAreClampedWithOneLine)
 {
   hqtest::init();
   const struct {
     const char *node;
     float minDistance, maxDistance;
+    float lineWidth, maxWidth;
     int lines;
   } cases[] = {
-      {"SoLineSettingsHQ { minDistance -1e30 }", 0, 100, 1},
-      {"SoLineSettingsHQ { maxDistance -1e30 }", 0, 2, 1},
-      {"SoLineSettingsHQ { minDistance -1 maxDistance -1000 }", 0, 0, 1},
-      {"SoLineSettingsHQ { minDistance 1e30 maxDistance 3e38 }", 10000, 10000, 1},
-      {"SoLineSettingsHQ { minDistance 0 maxDistance 10000 }", 0, 10000, 0},
+      {"SoLineSettingsHQ { minDistance -1e30 }", 0, 100, 4, 4, 1},
+      {"SoLineSettingsHQ { maxDistance -1e30 }", 0, 2, 4, 4, 1},
+      {"SoLineSettingsHQ { minDistance -1 maxDistance -1000 }", 0, 0, 4, 4, 1},
+      {"SoLineSettingsHQ { minDistance 1e30 maxDistance 3e38 }", 10000, 10000, 4, 4, 1},
+      {"SoLineSettingsHQ { minDistance 0 maxDistance 10000 }", 0, 10000, 4, 4, 0},
+      {"SoLineSettingsHQ { lineWidth 1e30 maxWidth 1e30 }", 2, 100, 256, 256, 2},
+      {"SoLineSettingsHQ { lineWidth 1e6 maxWidth 1e6 }", 2, 100, 256, 256, 2},
+      {"SoLineSettingsHQ { lineWidth -1e30 maxWidth -2 }", 2, 100, 0, 0, 2},
+      {"SoLineSettingsHQ { lineWidth 256.1 maxWidth -1e6 }", 2, 100, 256, 0, 2},
+      {"SoLineSettingsHQ { lineWidth 256 maxWidth 0 }", 2, 100, 256, 0, 0},
+      {"SoLineSettingsHQ { lineWidth 0.3 maxWidth 1e-30 }", 2, 100, 0.3f, 1e-30f, 0},
+      {"SoLineSettingsHQ { lineWidth 1e6 minDistance -1 }", 0, 100, 256, 4, 2},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.node);
@@ -268,9 +288,41 @@ TEST(SoLineSettingsHQ, OutOfRangeDistancesAreClampedWithOneLine)
     for (int frame = 0; frame < 3; ++frame)
       scene.apply(kRegion);
     const std::string said = testing::internal::GetCapturedStdout();
-    EXPECT_EQ(countOf(said, "SoLineSettingsHQ: minDistance"), c.lines) << said;
+    EXPECT_EQ(countOf(said, "SoLineSettingsHQ: "), c.lines) << said;
     EXPECT_EQ(copy.minDistance, c.minDistance);
     EXPECT_EQ(copy.maxDistance, c.maxDistance);
+    EXPECT_EQ(copy.lineWidth, c.lineWidth);
+    EXPECT_EQ(copy.maxWidth, c.maxWidth);
+  }
+
+  // Infinities and NaN (a file cannot hold them, a program can).
+  const struct {
+    float lineWidth, maxWidth;
+    float lineWidthUsed, maxWidthUsed;
+    int lines;
+  } set[] = {
+      {INFINITY, 3, 256, 3, 1},
+      {3, NAN, 3, 0, 1},
+      {-INFINITY, INFINITY, 0, 256, 2},
+      {NAN, NAN, 0, 0, 2},
+  };
+  for (const auto &c : set) {
+    SCOPED_TRACE(testing::Message() << c.lineWidth << " " << c.maxWidth);
+    SoLineSettingsHQ *node = new SoLineSettingsHQ;
+    node->lineWidth = c.lineWidth;
+    node->maxWidth = c.maxWidth;
+    lvtest::Scene scene(lvtest::CameraKind::Orthographic);
+    scene.add(node);
+    lvtest::Probe *after = scene.add(new lvtest::Probe);
+    SbLineSettingsHQ copy;
+    after->onVisit = [&](SoAction *action) { copy = *SoLineSettingsElementHQ::get(action->getState()); };
+    testing::internal::CaptureStdout();
+    scene.apply(kRegion);
+    scene.apply(kRegion);
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(countOf(said, "SoLineSettingsHQ: "), c.lines) << said;
+    EXPECT_EQ(copy.lineWidth, c.lineWidthUsed);
+    EXPECT_EQ(copy.maxWidth, c.maxWidthUsed);
   }
 
   // Another bad value is reported again.
@@ -279,13 +331,20 @@ TEST(SoLineSettingsHQ, OutOfRangeDistancesAreClampedWithOneLine)
   scene.add(node);
   testing::internal::CaptureStdout();
   node->minDistance = -5;
+  node->lineWidth = 1e6f;
   scene.apply(kRegion);
   scene.apply(kRegion);
   node->minDistance = -6;
+  node->lineWidth = NAN;
+  scene.apply(kRegion);
   scene.apply(kRegion);
   node->minDistance = 1;
+  node->lineWidth = 3;
   scene.apply(kRegion);
-  EXPECT_EQ(countOf(testing::internal::GetCapturedStdout(), "SoLineSettingsHQ: minDistance"), 2);
+  const std::string said = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(countOf(said, "SoLineSettingsHQ: minDistance"), 2) << said;
+  EXPECT_EQ(countOf(said, "SoLineSettingsHQ: lineWidth"), 2) << said;
+  EXPECT_EQ(countOf(said, "SoLineSettingsHQ: "), 4) << said;
 }
 
 } // namespace

@@ -85,6 +85,11 @@ bool SbLineSettingsHQ::setRange(float a, float b)
   return clamped;
 }
 
+float SbLineSettingsHQ::clampWidth(float width)
+{
+  return width >= 0.0f ? std::min(width, kMaxWidth) : 0.0f; // also NaN
+}
+
 float SbLineSettingsHQ::lookup(float y) const
 {
   if (!(y > lowBound))

@@ -29,6 +29,13 @@ public:
   // the dot walk far before its segment. Returns whether a value was
   // clamped.
   bool setRange(float a, float b);
+  // Pen widths beyond this many pixels cover the view with every dot and
+  // cost a screen-sized fan each; the bound keeps one render short.
+  static constexpr float kMaxWidth = 256.0f;
+  // The width clamped to 0 .. kMaxWidth (NaN counts as 0, drawing nothing);
+  // widths in range are returned unchanged.
+  static float clampWidth(float width);
+
   // The dot spacing for a density: maxDistance at or below lowBound (and
   // for NaN), minDistance at or above highBound, else from the table.
   float lookup(float density) const;

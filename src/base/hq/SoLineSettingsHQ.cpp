@@ -16,6 +16,19 @@ bool sameFloat(float x, float y)
   return x == y || (std::isnan(x) && std::isnan(y));
 }
 
+// The pen width to use for a field value; prints one line when the value is
+// out of range and not the one reported last.
+float usableWidth(const char *field, float value, float &reported)
+{
+  const float width = SbLineSettingsHQ::clampWidth(value);
+  if (!(width == value) && !sameFloat(value, reported)) {
+    std::printf("SoLineSettingsHQ: %s %g is clamped to 0 .. %g pixels (%g)\n", field, value,
+                double(SbLineSettingsHQ::kMaxWidth), width);
+    reported = value;
+  }
+  return width;
+}
+
 } // namespace
 
 SO_NODE_SOURCE(SoLineSettingsHQ);
@@ -47,9 +60,9 @@ SoLineSettingsHQ::~SoLineSettingsHQ()
 void SoLineSettingsHQ::doAction(SoAction *action)
 {
   settings.rebalance = rebalance.getValue() != FALSE;
-  settings.lineWidth = lineWidth.getValue();
+  settings.lineWidth = usableWidth("lineWidth", lineWidth.getValue(), reportedLineWidth);
   settings.tolerance = tolerance.getValue();
-  settings.maxWidth = maxWidth.getValue();
+  settings.maxWidth = usableWidth("maxWidth", maxWidth.getValue(), reportedMaxWidth);
   const float a = minDistance.getValue(), b = maxDistance.getValue();
   if (settings.setRange(a, b) && !(sameFloat(a, reportedMin) && sameFloat(b, reportedMax))) {
     std::printf("SoLineSettingsHQ: minDistance %g and maxDistance %g are clamped to 0 .. %g dot "
