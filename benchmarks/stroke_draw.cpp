@@ -121,16 +121,13 @@ void setStroke(void *data, SoAction *action)
     SoStrokeElement::set(action->getState(), strokeSetter, static_cast<SoStroke *>(data));
 }
 
-void configure(SoNode *, int) {}
-void configure(SoDisplayStrokes *d, int v) { d->mAntialiasing = (v & 1) != 0; d->mFillLineCracks = (v & 2) != 0; }
 template <class Display>
 void drawStroke(benchmark::State &state, bool colored)
 {
   SoDB::init();
   Lumivar::init();
-  Display *display = new Display;
+  SoNode *display = new Display;
   display->ref();
-  if (const char *v = getenv("VARIANT")) configure(display, atoi(v));
   if (!makeContext()) {
     state.SkipWithError("no GL display");
     display->unref();
