@@ -7,12 +7,20 @@
 #include <Lumivar/lines/SoDisplayStrokes.h>
 #include <Lumivar/stroke/SoGSColor.h>
 
+#include <Lumivar/stroke/SoStrokeElement.h>
+
+#include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTranslation.h>
 
+#include <GL/gl.h>
+
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
 #include <vector>
 
 namespace {
@@ -171,6 +179,168 @@ TEST_F(DisplayStrokes, CachingSeparatorDrawsTheCurrentStroke)
   colors->values.set1Value(0, kBlue);
   gl->render(scene.root());
   expectColor(gl->pixel(64, 64), kBlue, "after the stroke changed");
+}
+
+// The picture as the node drew it segment by segment: every segment its
+// own coloured GL_LINES pair, then its end points as GL_POINTS.
+struct ReferenceDrawing {
+  SbColor color;
+  float width;
+  bool antialiasing, fillCracks, depthTest;
+
+  static void draw(void *data, SoAction *action)
+  {
+    if (!action->isOfType(SoGLRenderAction::getClassTypeId()))
+      return;
+    const ReferenceDrawing &d = *static_cast<ReferenceDrawing *>(data);
+    SoStroke *stroke = SoStrokeElement::get(action->getState());
+    if (!stroke || stroke->coords.getNum() < 2 || stroke->readList().getNum() < 3)
+      return;
+    glPushAttrib(GL_ALL_ATTRIB_BITS);
+    glDisable(GL_LIGHTING);
+    if (!d.depthTest)
+      glDisable(GL_DEPTH_TEST);
+    if (d.antialiasing) {
+      glEnable(GL_BLEND);
+      glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+      glHint(GL_LINE_SMOOTH_HINT, GL_NICEST);
+      glHint(GL_POINT_SMOOTH_HINT, GL_NICEST);
+      glEnable(GL_LINE_SMOOTH);
+      glEnable(GL_POINT_SMOOTH);
+    }
+    SoGSColor *colors = nullptr;
+    stroke->getColorAttribute(colors, nullptr, false);
+    const int numColors = colors ? colors->values.getNum() : 0;
+    glLineWidth(d.width);
+    glPointSize(d.width);
+    const SoMFInt32 &list = stroke->readList();
+    for (int p = 0; p + 1 < list.getNum(); ++p) {
+      if (list[p] == -1 || list[p + 1] == -1)
+        continue;
+      glColor3fv(p < numColors ? colors->values[p].getValue() : d.color.getValue());
+      for (GLenum mode : {GLenum(GL_LINES), GLenum(GL_POINTS)}) {
+        if (mode == GL_POINTS && !d.fillCracks)
+          break;
+        glBegin(mode);
+        glVertex3fv(stroke->coords[list[p]].getValue());
+        glVertex3fv(stroke->coords[list[p + 1]].getValue());
+        glEnd();
+      }
+    }
+    glPopAttrib();
+  }
+};
+
+// Points on a curve through the view, some segments shorter than the
+// widest line, with depths from -0.5 to 0.5.
+std::vector<SbVec3f> curve(int n, float scale)
+{
+  std::vector<SbVec3f> points;
+  for (int i = 0; i < n; ++i) {
+    const float t = float(i) / float(n - 1);
+    points.emplace_back(scale * (1.6f * t - 0.8f) + 0.013f * float(i % 3),
+                        scale * 0.7f * std::sin(9.0f * t), t - 0.5f);
+  }
+  return points;
+}
+
+// Batched drawing gives the pixels of segment-by-segment drawing, for every
+// combination of the node's fields, on strokes whose colours change per
+// vertex or in runs, that cross themselves, whose segments are far below a
+// pixel, and whose lists hold single-vertex and empty polylines (as the
+// visibility and dash filters leave them).
+TEST_F(DisplayStrokes, PicturesEqualSegmentBySegmentDrawing)
+{
+  const SbVec3f kGreen(0, 1, 0), kGrey(0.5f, 0.5f, 0.5f);
+  struct Case {
+    const char *name;
+    std::vector<SbVec3f> coords;
+    std::vector<int32_t> list;
+    Colors colors;  // empty: no colour attribute
+  };
+  std::vector<Case> cases;
+  const std::vector<SbVec3f> zigzag = curve(24, 1.0f);
+  std::vector<int32_t> whole;
+  for (int i = 0; i < 24; ++i)
+    whole.push_back(i);
+  whole.push_back(-1);
+  cases.push_back({"one colour", zigzag, whole, {}});
+  Colors perVertex, runs;
+  for (int i = 0; i < 24; ++i) {
+    perVertex.push_back(i % 3 == 0 ? kRed : i % 3 == 1 ? kGreen : kBlue);
+    runs.push_back(i < 7 ? kRed : i < 15 ? kGrey : kBlue);
+  }
+  perVertex.push_back(kNone);
+  runs.push_back(kNone);
+  cases.push_back({"colour per vertex", zigzag, whole, perVertex});
+  cases.push_back({"colour runs", zigzag, whole, runs});
+  cases.push_back({"colour attribute shorter than the list", zigzag, whole, Colors(runs.begin(), runs.begin() + 10)});
+  // Polylines of 1, 0, 2, 3 and 4 vertices, the last without its separator.
+  const std::vector<int32_t> pieces = {0, -1, -1, 2, 3, -1, 5, 6, 7, -1, 9, -1, 12, 13, 14, 15};
+  Colors pieceColors;
+  for (size_t i = 0; i < pieces.size(); ++i)
+    pieceColors.push_back(pieces[i] == -1 ? kNone : (i / 4) % 2 ? kRed : kBlue);
+  cases.push_back({"single-vertex and empty polylines", zigzag, pieces, pieceColors});
+  // A crossing: the second polyline runs over the first, in another colour.
+  cases.push_back({"crossing polylines",
+                   {{-0.8f, -0.6f, 0}, {0.8f, 0.6f, 0.2f}, {-0.8f, 0.6f, -0.2f}, {0.8f, -0.6f, 0}},
+                   {0, 1, -1, 2, 3, -1, 0, 3, 1, -1},
+                   {kRed, kRed, kNone, kBlue, kBlue, kNone, kGreen, kGrey, kRed, kNone}});
+  // Segments of a thousandth of a pixel and less, as a tiny subdivision
+  // length leaves them, over one changing colour per polyline.
+  std::vector<SbVec3f> dense = curve(600, 0.02f);
+  std::vector<int32_t> denseList;
+  Colors denseColors;
+  for (int i = 0; i < 600; ++i) {
+    denseList.push_back(i);
+    denseColors.push_back(i < 300 ? kRed : kBlue);
+    if (i == 299) {
+      denseList.push_back(-1);
+      denseColors.push_back(kNone);
+    }
+  }
+  denseList.push_back(-1);
+  denseColors.push_back(kNone);
+  cases.push_back({"sub-pixel segments", dense, denseList, denseColors});
+
+  for (const Case &c : cases) {
+    auto stroke = lvtest::makeStroke(c.coords, c.list);
+    if (!c.colors.empty())
+      lvtest::attach<SoGSColor>(*stroke, c.colors);
+    for (int fields = 0; fields < 16; ++fields) {
+      ReferenceDrawing reference{SbColor(0.1f, 0.6f, 0.2f), fields & 1 ? 5.0f : 1.0f,
+                                 (fields & 2) != 0, (fields & 4) != 0, (fields & 8) != 0};
+      const std::string where = std::string(c.name) + ", width " +
+                                std::to_string(int(reference.width)) + ", antialiasing " +
+                                std::to_string(reference.antialiasing) + ", cracks " +
+                                std::to_string(reference.fillCracks) + ", depth test " +
+                                std::to_string(reference.depthTest);
+      lvtest::Scene drawn(CameraKind::Orthographic);
+      SoDisplayStrokes *display = draw(stroke.get(), drawn);
+      display->mColor.setValue(reference.color);
+      display->mLineWidth = reference.width;
+      display->mAntialiasing = reference.antialiasing;
+      display->mFillLineCracks = reference.fillCracks;
+      display->mEnableDepthTest = reference.depthTest;
+      gl->render(drawn.root());
+      const std::vector<uint8_t> actual = gl->readColor();
+
+      lvtest::Scene referenceScene(CameraKind::Orthographic);
+      referenceScene.add(new lvtest::SetStroke)->setStroke(stroke.get());
+      referenceScene.add(new SoCallback)->setCallback(&ReferenceDrawing::draw, &reference);
+      gl->render(referenceScene.root());
+      const std::vector<uint8_t> expected = gl->readColor();
+
+      int differing = 0, inked = 0;
+      for (size_t i = 0; i < expected.size(); i += 3) {
+        differing += actual[i] != expected[i] || actual[i + 1] != expected[i + 1] ||
+                     actual[i + 2] != expected[i + 2];
+        inked += expected[i] < 250 || expected[i + 1] < 250 || expected[i + 2] < 250;
+      }
+      EXPECT_EQ(differing, 0) << where;
+      EXPECT_GT(inked, 0) << where;
+    }
+  }
 }
 
 } // namespace

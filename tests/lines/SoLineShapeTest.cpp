@@ -4,12 +4,19 @@
 #include "support/GLFixture.h"
 #include "support/Traversal.h"
 
+#include <Lumivar/lines/PixelOffsetProjection.h>
 #include <Lumivar/lines/SoLineShape.h>
+#include <Lumivar/stroke/SoLineModifier.h>
 #include <Lumivar/stroke/SoGSNormal.h>
 #include <Lumivar/stroke/SoGSOrientation.h>
 #include <Lumivar/stroke/SoGSTexParameter.h>
 #include <Lumivar/stroke/SoGSThickness.h>
 
+#include <Lumivar/stroke/SoStrokeElement.h>
+
+#include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/bundles/SoMaterialBundle.h>
+#include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTexture2.h>
 
@@ -17,8 +24,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 namespace {
@@ -82,7 +92,8 @@ protected:
 
   // Draws the stroke with a texture whose left half is red and right half
   // blue (DECAL: the texture colour as it is), or without texture.
-  void render(SoStroke *stroke, bool texture = true)
+  // With `drawer`, that node draws in place of an SoLineShape.
+  void render(SoStroke *stroke, bool texture = true, SoNode *drawer = nullptr)
   {
     lvtest::Scene scene(CameraKind::Orthographic);
     if (texture) {
@@ -94,10 +105,87 @@ protected:
       image->model = SoTexture2::DECAL;
     }
     scene.add(new lvtest::SetStroke)->setStroke(stroke);
-    scene.add(new SoLineShape);
+    scene.add(drawer ? drawer : new SoLineShape);
     gl->render(scene.root());
   }
 };
+
+// The bands as they were drawn with every vertex projected through
+// SoLineModifier: one strip per polyline, vertices A and B per stroke
+// vertex, the texture restarting after a parameter of 1. Overall material,
+// no normals.
+void drawReferenceBands(void *, SoAction *action)
+{
+  if (!action->isOfType(SoGLRenderAction::getClassTypeId()))
+    return;
+  SoState *state = action->getState();
+  SoStroke *stroke = SoStrokeElement::get(state);
+  SoGSOrientation *orientation = nullptr;
+  SoGSThickness *thickness = nullptr;
+  SoGSTexParameter *parameter = nullptr;
+  stroke->getOrientationAttribute(orientation, state, false);
+  stroke->getThicknessAttribute(thickness, state, false);
+  stroke->getTexParameterAttribute(parameter, state, false);
+  const SoMFInt32 &list = stroke->readList();
+  const int m = list.getNum();
+  const bool textured = parameter->values.getNum() > 0;
+  const bool bands = thickness->values.getNum() > 0;
+  const bool oriented = bands && orientation->values.getNum() > 0;
+  const bool outline = oriented && SoLineShape::showLineStrips != 0;
+  SoMaterialBundle materials(static_cast<SoGLRenderAction *>(action));
+  materials.sendFirst();
+  glPushAttrib(GL_ENABLE_BIT);
+  glDisable(GL_DEPTH_TEST);
+  glDisable(GL_LIGHTING);
+  glDisable(GL_BLEND);
+  glDisable(GL_TEXTURE_2D);
+  if (textured && !outline)
+    glEnable(GL_TEXTURE_2D);
+  const GLenum mode = bands && !outline ? GL_TRIANGLE_STRIP : GL_LINE_STRIP;
+  // Begin and end as the node does, empty strips between separators
+  // included: the software GL's picture of the next strip depends on them.
+  bool open = true;
+  glBegin(mode);
+  for (int p = 0; p < m; ++p) {
+    if (list[p] == -1) {
+      glEnd();
+      open = p < m - 1;
+      if (open)
+        glBegin(mode);
+      continue;
+    }
+    const SbVec3f point = stroke->coords[list[p]];
+    if (!bands) {
+      glVertex3fv(point.getValue());
+      continue;
+    }
+    const float t = thickness->values[p];
+    SbVec3f a, b;
+    if (oriented) {
+      SbVec2f n = SoLineModifier::rotate90(state, orientation->values[p]);
+      const float length = n.length();
+      n = length > 0 ? n / length : SbVec2f(0, 0);
+      a = SoLineModifier::backProjectPixelOffset(state, t * n[0], t * n[1], point);
+      b = SoLineModifier::backProjectPixelOffset(state, -t * n[0], -t * n[1], point);
+    } else {
+      a = SoLineModifier::backProjectPixelOffset(state, 0, -t, point);
+      b = SoLineModifier::backProjectPixelOffset(state, 0, t, point);
+    }
+    const float s = textured ? parameter->values[p] : 0;
+    const bool wrap = textured && s == 1 && p + 1 < m && parameter->values[p + 1] != -1;
+    for (int pass = 0; pass < (wrap ? 2 : 1); ++pass) {
+      if (textured)
+        glTexCoord2f(pass ? 0 : s, 0);
+      glVertex3fv(a.getValue());
+      if (textured)
+        glTexCoord2f(pass ? 0 : s, 1);
+      glVertex3fv(b.getValue());
+    }
+  }
+  if (open)
+    glEnd();
+  glPopAttrib();
+}
 
 // A band covers thickness / 2 window pixels on each side of the line, in
 // the texture's colour at the vertices' parameter; nothing beyond.
@@ -251,6 +339,116 @@ TEST_F(LineShape, CachingSeparatorDrawsTheCurrentStroke)
   thickness->values.set1Value(1, 2.0f);
   gl->render(scene.root());
   EXPECT_TRUE(isWhite(gl->pixel(64, 69)));
+}
+
+// The bands are drawn as they were with every vertex projected on its own:
+// the same pixels, for thickness changing along the stroke, turning
+// orientations, texture restarts, single-vertex and empty polylines, a list
+// without its final separator, vertical bands, plain lines and the strip
+// outline, with and without texture.
+TEST_F(LineShape, PicturesEqualVertexByVertexProjection)
+{
+  std::vector<SbVec3f> coords;
+  std::vector<int32_t> indices;
+  Vec2s orientations;
+  Floats thicknesses, parameters;
+  auto separator = [&] {
+    indices.push_back(-1);
+    orientations.emplace_back(-1, -1);
+    thicknesses.push_back(-1);
+    parameters.push_back(-1);
+  };
+  // A wave whose thickness grows from 1 to 30 and whose texture restarts
+  // twice, then polylines of 1, 0 and 3 vertices, the last without its
+  // separator.
+  for (int i = 0; i < 40; ++i) {
+    const float x = -0.8f + 0.04f * float(i);
+    coords.emplace_back(x, 0.4f * std::sin(6 * x), 0.1f * x);
+    indices.push_back(i);
+    orientations.emplace_back(std::cos(6 * x), -std::sin(3 * x));
+    thicknesses.push_back(1.0f + 29.0f * float(i) / 39.0f);
+    parameters.push_back(i % 15 == 14 ? 1.0f : float(i % 15) / 15.0f);
+  }
+  separator();
+  for (int i : {40, -1, -1, 41, 42, 43}) {
+    if (i == -1) {
+      separator();
+      continue;
+    }
+    coords.emplace_back(-0.6f + 0.3f * float(i - 40), -0.6f - 0.05f * float(i % 2), 0);
+    indices.push_back(i);
+    orientations.emplace_back(0, 1);
+    thicknesses.push_back(i == 40 ? 12.0f : 6.0f + 3.0f * float(i - 40));
+    parameters.push_back(0.3f * float(i - 40));
+  }
+  Band oriented{coords, indices, orientations, thicknesses, parameters};
+  Band vertical = oriented;
+  vertical.orientations.clear();
+  Band plain = oriented;
+  plain.thicknesses.clear();
+  Band untextured = oriented;
+  untextured.parameters.clear();
+  struct Case {
+    const char *name;
+    const Band &band;
+    bool outline;
+  } cases[] = {
+      {"oriented bands", oriented, false}, {"vertical bands", vertical, false},
+      {"plain lines", plain, false},       {"untextured bands", untextured, false},
+      {"strip outline", oriented, true},
+  };
+  for (const Case &c : cases) {
+    for (bool texture : {true, false}) {
+      SCOPED_TRACE(std::string(c.name) + (texture ? ", texture" : ", no texture"));
+      SoLineShape::showLineStrips = c.outline;
+      auto stroke = c.band.make();
+      fflush(stdout);
+      testing::internal::CaptureStdout();  // the vertical bands' lines
+      render(stroke.get(), texture);
+      const std::vector<uint8_t> actual = gl->readColor();
+      SoCallback *reference = new SoCallback;
+      reference->setCallback(&drawReferenceBands);
+      render(stroke.get(), texture, reference);
+      const std::vector<uint8_t> expected = gl->readColor();
+      fflush(stdout);
+      testing::internal::GetCapturedStdout();
+      int differing = 0, inked = 0;
+      for (size_t i = 0; i < expected.size(); i += 3) {
+        differing += actual[i] != expected[i] || actual[i + 1] != expected[i + 1] ||
+                     actual[i + 2] != expected[i + 2];
+        inked += expected[i] < 250 || expected[i + 1] < 250 || expected[i + 2] < 250;
+      }
+      EXPECT_EQ(differing, 0);
+      EXPECT_GT(inked, 100);
+      EXPECT_LT(inked, kSize * kSize / 2);
+    }
+  }
+}
+
+// The bands' vertices, from matrices inverted once per drawing, are those
+// of SoLineModifier to the bit, so the picture is unchanged: both cameras,
+// a point on the eye plane (w = 0), offsets of every size and sign.
+TEST(PixelOffsetProjection, EqualsLineModifierToTheBit)
+{
+  const SbVec3f points[] = {{0, 0, 0}, {0.3f, -0.7f, 1.2f}, {-2.5f, 1e-3f, -4}, {1, 1, 5}};
+  const SbVec2f offsets[] = {{0, 0}, {0, -7.5f}, {3.25f, 0.5f}, {-1e4f, 2e-3f}};
+  const SbVec2f orientations[] = {{1, 0}, {0.6f, -0.8f}, {0, 0}, {-3, 7}};
+  for (CameraKind kind : {CameraKind::Orthographic, CameraKind::Perspective}) {
+    lvtest::withState(kind, lvtest::region(300, 200, 10, 20, 250, 150), [&](SoState *state) {
+      const PixelOffsetProjection projection(state);
+      for (const SbVec3f &point : points)
+        for (const SbVec2f &offset : offsets) {
+          const SbVec3f expected =
+              SoLineModifier::backProjectPixelOffset(state, offset[0], offset[1], point);
+          const SbVec3f actual = projection.backProject(offset[0], offset[1], point);
+          for (int i = 0; i < 3; ++i)
+            EXPECT_EQ(memcmp(&actual[i], &expected[i], sizeof(float)), 0)
+                << actual[i] << " != " << expected[i];
+        }
+      for (const SbVec2f &orientation : orientations)
+        EXPECT_EQ(projection.rotate90(orientation), SoLineModifier::rotate90(state, orientation));
+    });
+  }
 }
 
 } // namespace

@@ -12,6 +12,15 @@
 
 SO_NODE_SOURCE(SoDisplayStrokes);
 
+namespace {
+
+bool sameColor(const float *a, const float *b)
+{
+  return a[0] == b[0] && a[1] == b[1] && a[2] == b[2];
+}
+
+} // namespace
+
 void SoDisplayStrokes::initClass(void)
 {
   SO_NODE_INIT_CLASS(SoDisplayStrokes, SoNode, "Node");
@@ -78,25 +87,45 @@ void SoDisplayStrokes::doAction(SoAction *action)
 
   const SoMFInt32 &list = stroke->readList();
   const int32_t *entries = list.getValues(0);
+  const int32_t m = list.getNum();
   const bool fillCracks = mFillLineCracks.getValue();
-  // A list need not end with -1: the last segment starts at m - 2.
-  for (int32_t p = 0; p + 1 < list.getNum(); ++p) {
-    if (entries[p] == -1 || entries[p + 1] == -1)
+  // A colour attribute shorter than the list leaves the rest in mColor.
+  auto colorAt = [&](int32_t p) {
+    return p < numColors ? colors->values[p].getValue() : mColor.getValue().getValue();
+  };
+  // Segments of one colour in a row are drawn together, lines first and
+  // then their end points: all fragments of such a run have one colour, so
+  // the changed order inside it leaves the picture as it was. Only with the
+  // depth test and blending does the order of equal fragments still count
+  // (which of them pass, and so how often a pixel is blended): there each
+  // segment keeps its lines before its points. A list need not end with -1:
+  // the last segment starts at m - 2.
+  const bool segmentBySegment =
+      mEnableDepthTest.getValue() && mAntialiasing.getValue() && fillCracks;
+  for (int32_t first = 0; first + 1 < m;) {
+    if (entries[first] == -1 || entries[first + 1] == -1) {
+      ++first;
       continue;
-    // A colour attribute shorter than the list leaves the rest in mColor.
-    glColor3fv(p < numColors ? colors->values[p].getValue() : mColor.getValue().getValue());
-    const SbVec3f a = stroke->getCoord(entries[p]);
-    const SbVec3f b = stroke->getCoord(entries[p + 1]);
-    glBegin(GL_LINES);
-    glVertex3fv(a.getValue());
-    glVertex3fv(b.getValue());
-    glEnd();
-    if (fillCracks) {
-      glBegin(GL_POINTS);
-      glVertex3fv(a.getValue());
-      glVertex3fv(b.getValue());
+    }
+    const float *color = colorAt(first);
+    int32_t end = first + 1;
+    while (!segmentBySegment && end + 1 < m &&
+           (entries[end + 1] == -1 || entries[end] == -1 || sameColor(colorAt(end), color)))
+      ++end;
+    glColor3fv(color);
+    for (GLenum mode : {GLenum(GL_LINES), GLenum(GL_POINTS)}) {
+      if (mode == GL_POINTS && !fillCracks)
+        break;
+      glBegin(mode);
+      for (int32_t p = first; p < end; ++p) {
+        if (entries[p] == -1 || entries[p + 1] == -1)
+          continue;
+        glVertex3fv(stroke->getCoord(entries[p]).getValue());
+        glVertex3fv(stroke->getCoord(entries[p + 1]).getValue());
+      }
       glEnd();
     }
+    first = end;
   }
   glPopAttrib();
 }

@@ -1,10 +1,11 @@
 #include <Lumivar/lines/SoLineShape.h>
 
+#include <Lumivar/lines/PixelOffsetProjection.h>
+
 #include <Lumivar/stroke/SoGSNormal.h>
 #include <Lumivar/stroke/SoGSOrientation.h>
 #include <Lumivar/stroke/SoGSTexParameter.h>
 #include <Lumivar/stroke/SoGSThickness.h>
-#include <Lumivar/stroke/SoLineModifier.h>
 #include <Lumivar/stroke/SoStroke.h>
 #include <Lumivar/stroke/SoStrokeElement.h>
 
@@ -159,6 +160,7 @@ void SoLineShape::GLRender(SoGLRenderAction *action)
     glDisable(GL_TEXTURE_2D);
   const GLenum mode = bands && !outline ? GL_TRIANGLE_STRIP : GL_LINE_STRIP;
   const int32_t *entries = list.getValues(0);
+  const PixelOffsetProjection projection(state);
   int32_t materialIndex = 0;
   bool open = true;
   glBegin(mode);
@@ -184,12 +186,12 @@ void SoLineShape::GLRender(SoGLRenderAction *action)
       // Normals are stored per list position like every attribute.
       if (useNormals)
         glNormal3fv(band.normals[p].getValue());
-      const SbVec2f n = unit(SoLineModifier::rotate90(state, band.orientations[p]));
-      a = SoLineModifier::backProjectPixelOffset(state, t * n[0], t * n[1], point);
-      b = SoLineModifier::backProjectPixelOffset(state, -t * n[0], -t * n[1], point);
+      const SbVec2f n = unit(projection.rotate90(band.orientations[p]));
+      a = projection.backProject(t * n[0], t * n[1], point);
+      b = projection.backProject(-t * n[0], -t * n[1], point);
     } else {
-      a = SoLineModifier::backProjectPixelOffset(state, 0.0f, -t, point);
-      b = SoLineModifier::backProjectPixelOffset(state, 0.0f, t, point);
+      a = projection.backProject(0.0f, -t, point);
+      b = projection.backProject(0.0f, t, point);
     }
     if (!textured) {
       glVertex3fv(a.getValue());
