@@ -4,7 +4,7 @@
 #include "support/GLFixture.h"
 #include "support/Traversal.h"
 
-#include <Lumivar/lines/PixelOffsetProjection.h>
+#include <Lumivar/stroke/PixelOffsetProjection.h>
 #include <Lumivar/lines/SoLineShape.h>
 #include <Lumivar/stroke/SoLineModifier.h>
 #include <Lumivar/stroke/SoGSNormal.h>
@@ -26,7 +26,6 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -425,26 +424,14 @@ TEST_F(LineShape, PicturesEqualVertexByVertexProjection)
   }
 }
 
-// The bands' vertices, from matrices inverted once per drawing, are those
-// of SoLineModifier to the bit, so the picture is unchanged: both cameras,
-// a point on the eye plane (w = 0), offsets of every size and sign.
-TEST(PixelOffsetProjection, EqualsLineModifierToTheBit)
+// The bands turn their orientation with a rotation built once per drawing:
+// it gives SoLineModifier::rotate90's vectors.
+TEST(PixelOffsetProjection, TurnsLikeLineModifier)
 {
-  const SbVec3f points[] = {{0, 0, 0}, {0.3f, -0.7f, 1.2f}, {-2.5f, 1e-3f, -4}, {1, 1, 5}};
-  const SbVec2f offsets[] = {{0, 0}, {0, -7.5f}, {3.25f, 0.5f}, {-1e4f, 2e-3f}};
   const SbVec2f orientations[] = {{1, 0}, {0.6f, -0.8f}, {0, 0}, {-3, 7}};
   for (CameraKind kind : {CameraKind::Orthographic, CameraKind::Perspective}) {
     lvtest::withState(kind, lvtest::region(300, 200, 10, 20, 250, 150), [&](SoState *state) {
       const PixelOffsetProjection projection(state);
-      for (const SbVec3f &point : points)
-        for (const SbVec2f &offset : offsets) {
-          const SbVec3f expected =
-              SoLineModifier::backProjectPixelOffset(state, offset[0], offset[1], point);
-          const SbVec3f actual = projection.backProject(offset[0], offset[1], point);
-          for (int i = 0; i < 3; ++i)
-            EXPECT_EQ(memcmp(&actual[i], &expected[i], sizeof(float)), 0)
-                << actual[i] << " != " << expected[i];
-        }
       for (const SbVec2f &orientation : orientations)
         EXPECT_EQ(projection.rotate90(orientation), SoLineModifier::rotate90(state, orientation));
     });

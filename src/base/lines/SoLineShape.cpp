@@ -1,6 +1,6 @@
 #include <Lumivar/lines/SoLineShape.h>
 
-#include <Lumivar/lines/PixelOffsetProjection.h>
+#include <Lumivar/stroke/PixelOffsetProjection.h>
 
 #include <Lumivar/stroke/SoGSNormal.h>
 #include <Lumivar/stroke/SoGSOrientation.h>

@@ -1,5 +1,8 @@
 #include <Lumivar/stroke/SoLineModifier.h>
 
+#include <Lumivar/stroke/PixelOffsetProjection.h>
+#include <Lumivar/stroke/PointTransform.h>
+
 #include <Inventor/SbRotation.h>
 #include <Inventor/SbViewVolume.h>
 #include <Inventor/SbViewportRegion.h>
@@ -17,18 +20,7 @@ SO_NODE_SOURCE(SoLineModifier);
 
 namespace {
 
-// p x M in Inventor's row-vector convention with the homogeneous division.
-// A point on the eye plane (w exactly 0) is left undivided instead of
-// becoming infinite; points behind the camera go through the plain formula.
-SbVec3f transformPoint(const SbMatrix &m, const SbVec3f &p)
-{
-  float v[4];
-  for (int j = 0; j < 4; ++j)
-    v[j] = p[0] * m[0][j] + p[1] * m[1][j] + p[2] * m[2][j] + m[3][j];
-  if (v[3] == 0.0f)
-    return SbVec3f(v[0], v[1], v[2]);
-  return SbVec3f(v[0] / v[3], v[1] / v[3], v[2] / v[3]);
-}
+using lmv::transformPoint;
 
 SbMatrix modelViewProjection(SoState *state)
 {
@@ -135,12 +127,7 @@ float SoLineModifier::normalizedDepth(SoState *state, const SbVec3f &point)
 SbVec3f SoLineModifier::backProjectPixelOffset(SoState *state, float dx, float dy,
                                                const SbVec3f &point)
 {
-  const SbMatrix mvp = modelViewProjection(state);
-  const SbVec2f window = windowSize(state);
-  SbVec3f q = transformPoint(mvp, point);
-  q[0] = (window[0] * q[0] + dx) / window[0];
-  q[1] = (window[1] * q[1] + dy) / window[1];
-  return transformPoint(mvp.inverse(), q);
+  return PixelOffsetProjection(state).backProject(dx, dy, point);
 }
 
 void SoLineModifier::projectGL(const SbVec3f &point, const SbMatrix &matrix,

@@ -1,4 +1,5 @@
-#include <Lumivar/lines/PixelOffsetProjection.h>
+#include <Lumivar/stroke/PixelOffsetProjection.h>
+#include <Lumivar/stroke/PointTransform.h>
 
 #include <Inventor/SbViewportRegion.h>
 #include <Inventor/elements/SoModelMatrixElement.h>
@@ -6,22 +7,7 @@
 #include <Inventor/elements/SoViewingMatrixElement.h>
 #include <Inventor/elements/SoViewportRegionElement.h>
 
-namespace {
-
-// As SoLineModifier's: p x M with the homogeneous division, a point on the
-// eye plane (w exactly 0) left undivided. On the plain array, as the
-// matrix's element access is a library call.
-SbVec3f transformPoint(const SbMat &m, const SbVec3f &p)
-{
-  float v[4];
-  for (int j = 0; j < 4; ++j)
-    v[j] = p[0] * m[0][j] + p[1] * m[1][j] + p[2] * m[2][j] + m[3][j];
-  if (v[3] == 0.0f)
-    return SbVec3f(v[0], v[1], v[2]);
-  return SbVec3f(v[0] / v[3], v[1] / v[3], v[2] / v[3]);
-}
-
-} // namespace
+using lmv::transformPoint;
 
 PixelOffsetProjection::PixelOffsetProjection(SoState *state)
     : quarterTurn_(SbVec3f(0.0f, 0.0f, 1.0f), 1.5707964f)
