@@ -70,6 +70,14 @@ struct Stopwatch {
   }
 };
 
+// The sanitizers slow the node's own loops about threefold (the old drawing
+// took 60 s and more there).
+#if defined(__SANITIZE_ADDRESS__)
+constexpr double kSlowdown = 3;
+#else
+constexpr double kSlowdown = 1;
+#endif
+
 class LongStroke : public lvtest::GLTest {};
 
 TEST_F(LongStroke, MillionVertexStrokeDrawsInSeconds)
@@ -123,7 +131,7 @@ TEST_F(LongStroke, MillionVertexStrokeDrawsInSeconds)
     EXPECT_NE(console.find("cut down to at most 1000000"), std::string::npos) << console;
     ASSERT_NE(probe->stroke, nullptr);
     EXPECT_GT(probe->stroke->readList().getNum(), 1000000);
-    EXPECT_LT(watch.seconds, c.bound);
+    EXPECT_LT(watch.seconds, c.bound * kSlowdown);
 
     // The cube's outline, not its inside.
     const std::vector<uint8_t> rgb = gl->readColor();
