@@ -10,13 +10,7 @@ set(prefix ${WORK_DIR}/prefix)
 set(source ${WORK_DIR}/source)
 set(run_dir ${WORK_DIR}/run)
 
-function(run)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "failed: ${ARGN}\n${out}\n${err}")
-  endif()
-  set(last_output "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/run.cmake)
 
 # The fenced block that follows the line "<!-- marker -->" in the README.
 function(readme_block marker language result)
