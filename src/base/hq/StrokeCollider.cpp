@@ -24,18 +24,32 @@ float largestMagnitude(const SbVec3f &a, const SbVec3f &b)
   return m;
 }
 
-// Squared distance from p to the segment a-b, plain arithmetic (a cheap
-// test before the exact ones).
-float distanceSq(const SbVec3f &p, const SbVec3f &a, const SbVec3f &b)
-{
-  const float ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-  const float ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
-  const float abSq = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
-  float t = abSq > 0.0f ? (ab[0] * ap[0] + ab[1] * ap[1] + ab[2] * ap[2]) / abSq : 0.0f;
-  t = std::min(std::max(t, 0.0f), 1.0f);
-  const float d[3] = {ap[0] - t * ab[0], ap[1] - t * ab[1], ap[2] - t * ab[2]};
-  return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-}
+// Squared distance from points to the segment a-b, plain arithmetic (a
+// cheap test before the exact ones). The segment's terms are worked out
+// once per query; a point query (a = b) skips the projection.
+class SegmentDistance {
+public:
+  SegmentDistance(const SbVec3f &a, const SbVec3f &b)
+      : a_{a[0], a[1], a[2]}, ab_{b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+        abSq_(ab_[0] * ab_[0] + ab_[1] * ab_[1] + ab_[2] * ab_[2])
+  {
+  }
+  float operator()(const float p[3]) const
+  {
+    const float ap[3] = {p[0] - a_[0], p[1] - a_[1], p[2] - a_[2]};
+    if (!(abSq_ > 0.0f)) // t = 0: the distance to a
+      return ap[0] * ap[0] + ap[1] * ap[1] + ap[2] * ap[2];
+    float t = (ab_[0] * ap[0] + ab_[1] * ap[1] + ab_[2] * ap[2]) / abSq_;
+    t = std::min(std::max(t, 0.0f), 1.0f);
+    const float d[3] = {ap[0] - t * ab_[0], ap[1] - t * ab_[1], ap[2] - t * ab_[2]};
+    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  }
+
+private:
+  float a_[3];
+  float ab_[3];
+  float abSq_;
+};
 
 } // namespace
 
@@ -154,7 +168,12 @@ void StrokeCollider::file(uint64_t key, StrokeSegmentHQ *segment, const Triangle
     return;
   if (cell.first < 0)
     usedSlots_.push_back(uint32_t(&cell - table_.data()));
-  entries_.push_back({segment, triangle, cell.first});
+  const SbVec3f &a = segment->start, &b = segment->end;
+  entries_.push_back({segment,
+                      triangle,
+                      {(a[0] + b[0]) * 0.5f, (a[1] + b[1]) * 0.5f, (a[2] + b[2]) * 0.5f},
+                      0.5f * segment->length,
+                      cell.first});
   cell.first = int32_t(entries_.size() - 1);
 }
 
@@ -210,6 +229,7 @@ void StrokeCollider::forEachNearSegment(const SbVec3f &a, const SbVec3f &b, floa
   const float length = (b - a).length();
   const int pieces = int(std::min(std::ceil(length / cell_), 4096.0f));
   const float slack = 1e-6f * largestMagnitude(a, b) + 1e-6f * reach + 1e-7f;
+  const SegmentDistance distanceSq(a, b);
   for (int p = 0; p < std::max(pieces, 1); ++p) {
     const SbVec3f from = a + (b - a) * (float(p) / float(std::max(pieces, 1)));
     const SbVec3f to = p + 1 >= pieces ? b : a + (b - a) * (float(p + 1) / float(pieces));
@@ -219,15 +239,15 @@ void StrokeCollider::forEachNearSegment(const SbVec3f &a, const SbVec3f &b, floa
       hi[k] = std::max(from[k], to[k]) + reach;
     }
     forEachInBox(lo, hi, [&](const Entry &entry) {
+      // Skip a segment whose bounding sphere stays beyond the reach (the
+      // same in every cell it is filed in, so before its mark).
+      const float within = reach + entry.halfLength + slack;
+      if (distanceSq(entry.middle) > within * within)
+        return false;
       StrokeSegmentHQ &segment = *entry.segment;
       if (segment.mark == queryMark_)
         return false;
       segment.mark = queryMark_;
-      // Skip a segment whose bounding sphere stays beyond the reach.
-      const SbVec3f middle = (segment.start + segment.end) * 0.5f;
-      const float within = reach + 0.5f * segment.length + slack;
-      if (distanceSq(middle, a, b) > within * within)
-        return false;
       visit(entry);
       return false;
     });
@@ -382,12 +402,11 @@ bool StrokeCollider::anySegmentNear(const Triangle *triangle, const SbVec3f &poi
   if (!triangle || !isFinite(point))
     return false;
   // The point's own cell first: a near segment is most often there.
+  const SegmentDistance distanceSq(point, point);
   auto isNear = [&](const Entry &entry) {
-    const StrokeSegmentHQ &segment = *entry.segment;
-    const SbVec3f middle = (segment.start + segment.end) * 0.5f;
-    const float within = margin_ + 0.5f * segment.length;
-    return distanceSq(middle, point, point) <= within * within &&
-           segmentNear(point, segment) && counts(triangle, entry.triangle);
+    const float within = margin_ + entry.halfLength;
+    return distanceSq(entry.middle) <= within * within &&
+           segmentNear(point, *entry.segment) && counts(triangle, entry.triangle);
   };
   const uint64_t own = keyOf(cellOf(point[0]), cellOf(point[1]), cellOf(point[2]));
   for (int32_t e = firstAt(own); e >= 0; e = entries_[size_t(e)].next) {
