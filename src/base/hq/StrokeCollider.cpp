@@ -173,6 +173,7 @@ void StrokeCollider::file(uint64_t key, StrokeSegmentHQ *segment, const Triangle
                       triangle,
                       {(a[0] + b[0]) * 0.5f, (a[1] + b[1]) * 0.5f, (a[2] + b[2]) * 0.5f},
                       0.5f * segment->length,
+                      segment->line,
                       cell.first});
   cell.first = int32_t(entries_.size() - 1);
 }
@@ -221,7 +222,7 @@ void StrokeCollider::forEachInBox(const SbVec3f &lo, const SbVec3f &hi, Visit vi
 
 template <class Visit>
 void StrokeCollider::forEachNearSegment(const SbVec3f &a, const SbVec3f &b, float reach,
-                                        Visit visit)
+                                        int64_t belowLine, Visit visit)
 {
   beginQuery();
   // In pieces no longer than a cell, so that a long slanted segment meets
@@ -239,6 +240,8 @@ void StrokeCollider::forEachNearSegment(const SbVec3f &a, const SbVec3f &b, floa
       hi[k] = std::max(from[k], to[k]) + reach;
     }
     forEachInBox(lo, hi, [&](const Entry &entry) {
+      if (entry.line >= belowLine)
+        return false;
       // Skip a segment whose bounding sphere stays beyond the reach (the
       // same in every cell it is filed in, so before its mark).
       const float within = reach + entry.halfLength + slack;
@@ -429,7 +432,8 @@ bool StrokeCollider::firstHit(const Triangle *T, const SbVec3f &P, const SbVec3f
   // A capsule the ray enters before l holds a point of the ray within its
   // reach of the segment.
   bool hit = false;
-  forEachNearSegment(P, P + D * std::min(l, 3.4e38f), margin_, [&](const Entry &entry) {
+  forEachNearSegment(P, P + D * std::min(l, 3.4e38f), margin_, INT64_MAX,
+                     [&](const Entry &entry) {
     float distance;
     SbVec3f normal;
     if (rayHit(P, D, *entry.segment, distance, normal) && distance < l &&
@@ -442,12 +446,14 @@ bool StrokeCollider::firstHit(const Triangle *T, const SbVec3f &P, const SbVec3f
 }
 
 template <class Visit>
-void StrokeCollider::nearbySegments(const Triangle *T, const SbVec3f &P, float radius, Visit visit)
+void StrokeCollider::nearbySegments(const Triangle *T, const SbVec3f &P, float radius,
+                                    int64_t belowLine, Visit visit)
 {
   if (!T || !isFinite(P) || !(radius >= 0.0f) || usedSlots_.empty())
     return;
   // Crossings count up to 0.001 beyond a segment's ends.
-  forEachNearSegment(P, P, std::min(radius, 3.4e38f) + 0.002f, [&](const Entry &entry) {
+  forEachNearSegment(P, P, std::min(radius, 3.4e38f) + 0.002f, belowLine,
+                     [&](const Entry &entry) {
     if (counts(T, entry.triangle))
       visit(*entry.segment);
   });
@@ -457,9 +463,7 @@ float StrokeCollider::nearestDistanceSphere(const Triangle *T, const SbVec3f &P,
                                             int line)
 {
   float best = radius;
-  nearbySegments(T, P, radius, [&](const StrokeSegmentHQ &segment) {
-    if (segment.line >= line)
-      return;
+  nearbySegments(T, P, radius, line, [&](const StrokeSegmentHQ &segment) {
     const float d = pointSegmentDistance(P, segment);
     if (d < best)
       best = d;
@@ -501,9 +505,7 @@ float StrokeCollider::nearestDistancePlane(const Triangle *T, const SbVec3f &P, 
                                            float radius, int line)
 {
   float best = radius;
-  nearbySegments(T, P, radius, [&](const StrokeSegmentHQ &segment) {
-    if (segment.line >= line)
-      return;
+  nearbySegments(T, P, radius, line, [&](const StrokeSegmentHQ &segment) {
     SbVec3f offset;
     float d;
     if (planeCrossing(segment, P, D, offset, d) && d < best)
@@ -519,7 +521,7 @@ float StrokeCollider::nearestDistancePlaneAvg(const Triangle *T, const SbVec3f &
     return radius;
   const SbVec3f side = D.cross(T->normal);
   float left = radius, right = radius;
-  nearbySegments(T, P, radius, [&](const StrokeSegmentHQ &segment) {
+  nearbySegments(T, P, radius, INT64_MAX, [&](const StrokeSegmentHQ &segment) {
     if (segment.line == line)
       return;
     SbVec3f offset;

@@ -93,15 +93,16 @@ public:
                                 float radius, int line);
 
 private:
-  // A segment filed in a cell, with the triangle it lies on and its
-  // bounding sphere (middle, half its length), so that a query turns most
-  // entries away without reading the segment; the entries of one cell form
-  // a list through `next` (-1 ends it).
+  // A segment filed in a cell, with the triangle it lies on, its line and
+  // its bounding sphere (middle, half its length), so that a query turns
+  // most entries away without reading the segment; the entries of one cell
+  // form a list through `next` (-1 ends it).
   struct Entry {
     StrokeSegmentHQ *segment;
     const Triangle *triangle;
     float middle[3];
     float halfLength;
+    int32_t line;
     int32_t next;
   };
   // A slot of the open-addressing cell table: a key and its first entry.
@@ -127,13 +128,15 @@ private:
   template <class Visit>
   void forEachInBox(const SbVec3f &lo, const SbVec3f &hi, Visit visit) const;
   // The same for the cells within `reach` of the segment a-b, each entry
-  // once per call (marks).
+  // once per call (marks), over the segments of lines below belowLine.
   template <class Visit>
-  void forEachNearSegment(const SbVec3f &a, const SbVec3f &b, float reach, Visit visit);
-  // Calls visit(segment) once for every segment that counts for T and may
-  // come within radius of P.
+  void forEachNearSegment(const SbVec3f &a, const SbVec3f &b, float reach, int64_t belowLine,
+                          Visit visit);
+  // Calls visit(segment) once for every segment of a line below belowLine
+  // that counts for T and may come within radius of P.
   template <class Visit>
-  void nearbySegments(const Triangle *T, const SbVec3f &P, float radius, Visit visit);
+  void nearbySegments(const Triangle *T, const SbVec3f &P, float radius, int64_t belowLine,
+                      Visit visit);
   // Starts a query whose visits are told apart by the segments' marks.
   void beginQuery();
   // Does a segment on triangle `from` count for a query on triangle T?
