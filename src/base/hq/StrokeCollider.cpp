@@ -85,7 +85,7 @@ void StrokeCollider::clear()
   entries_.clear();
 }
 
-int32_t StrokeCollider::cellOf(float x) const
+inline int32_t StrokeCollider::cellOf(float x) const
 {
   const double c = std::floor(double(x) / double(cell_));
   if (!(c > -kCellRange))
@@ -95,7 +95,7 @@ int32_t StrokeCollider::cellOf(float x) const
   return int32_t(c);
 }
 
-uint64_t StrokeCollider::keyOf(int32_t i, int32_t j, int32_t k)
+inline uint64_t StrokeCollider::keyOf(int32_t i, int32_t j, int32_t k)
 {
   const uint64_t mask = (uint64_t(1) << 21) - 1;
   return (uint64_t(uint32_t(i)) & mask) | ((uint64_t(uint32_t(j)) & mask) << 21) |
@@ -148,7 +148,7 @@ StrokeCollider::Cell &StrokeCollider::cellFor(uint64_t key)
   return table_[slot];
 }
 
-int32_t StrokeCollider::firstAt(uint64_t key) const
+inline int32_t StrokeCollider::firstAt(uint64_t key) const
 {
   if (table_.empty())
     return -1;
@@ -303,7 +303,7 @@ int StrokeCollider::partOf(const Triangle *T) const
   return label;
 }
 
-bool StrokeCollider::counts(const Triangle *T, const Triangle *from) const
+inline bool StrokeCollider::counts(const Triangle *T, const Triangle *from) const
 {
   if (T == from)
     return true;

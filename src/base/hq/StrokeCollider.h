@@ -113,13 +113,15 @@ private:
   typedef int32_t CellCoord[3];
 
   StrokeSegmentHQ *newSegment(const SbVec3f &a, const SbVec3f &b, int line);
+  // The small helpers below are inline so that the queries inline them
+  // (calls within the shared library would otherwise go through the PLT).
   // Grid cell of a coordinate, clamped to the range a key holds.
-  int32_t cellOf(float x) const;
-  static uint64_t keyOf(int32_t i, int32_t j, int32_t k);
+  inline int32_t cellOf(float x) const;
+  static inline uint64_t keyOf(int32_t i, int32_t j, int32_t k);
   // The slot of a key, made when missing.
   Cell &cellFor(uint64_t key);
   // The first entry of a key's cell, or -1.
-  int32_t firstAt(uint64_t key) const;
+  inline int32_t firstAt(uint64_t key) const;
   // Adds an entry at the head of the key's cell, unless the segment already
   // heads it (one segment is filed cell by cell).
   void file(uint64_t key, StrokeSegmentHQ *segment, const Triangle *triangle);
@@ -140,7 +142,7 @@ private:
   // Starts a query whose visits are told apart by the segments' marks.
   void beginQuery();
   // Does a segment on triangle `from` count for a query on triangle T?
-  bool counts(const Triangle *T, const Triangle *from) const;
+  inline bool counts(const Triangle *T, const Triangle *from) const;
   // The smallest triangle id of T's connected part (over shared edges).
   int partOf(const Triangle *T) const;
 
