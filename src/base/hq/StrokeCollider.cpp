@@ -168,13 +168,7 @@ void StrokeCollider::file(uint64_t key, StrokeSegmentHQ *segment, const Triangle
     return;
   if (cell.first < 0)
     usedSlots_.push_back(uint32_t(&cell - table_.data()));
-  const SbVec3f &a = segment->start, &b = segment->end;
-  entries_.push_back({segment,
-                      triangle,
-                      {(a[0] + b[0]) * 0.5f, (a[1] + b[1]) * 0.5f, (a[2] + b[2]) * 0.5f},
-                      0.5f * segment->length,
-                      segment->line,
-                      cell.first});
+  entries_.push_back({segment, triangle, segment->line, cell.first});
   cell.first = int32_t(entries_.size() - 1);
 }
 
@@ -242,15 +236,17 @@ void StrokeCollider::forEachNearSegment(const SbVec3f &a, const SbVec3f &b, floa
     forEachInBox(lo, hi, [&](const Entry &entry) {
       if (entry.line >= belowLine)
         return false;
-      // Skip a segment whose bounding sphere stays beyond the reach (the
-      // same in every cell it is filed in, so before its mark).
-      const float within = reach + entry.halfLength + slack;
-      if (distanceSq(entry.middle) > within * within)
-        return false;
       StrokeSegmentHQ &segment = *entry.segment;
       if (segment.mark == queryMark_)
         return false;
       segment.mark = queryMark_;
+      // Skip a segment whose bounding sphere stays beyond the reach.
+      const float middle[3] = {(segment.start[0] + segment.end[0]) * 0.5f,
+                               (segment.start[1] + segment.end[1]) * 0.5f,
+                               (segment.start[2] + segment.end[2]) * 0.5f};
+      const float within = reach + 0.5f * segment.length + slack;
+      if (distanceSq(middle) > within * within)
+        return false;
       visit(entry);
       return false;
     });
@@ -407,8 +403,12 @@ bool StrokeCollider::anySegmentNear(const Triangle *triangle, const SbVec3f &poi
   // The point's own cell first: a near segment is most often there.
   const SegmentDistance distanceSq(point, point);
   auto isNear = [&](const Entry &entry) {
-    const float within = margin_ + entry.halfLength;
-    return distanceSq(entry.middle) <= within * within &&
+    const StrokeSegmentHQ &segment = *entry.segment;
+    const float middle[3] = {(segment.start[0] + segment.end[0]) * 0.5f,
+                             (segment.start[1] + segment.end[1]) * 0.5f,
+                             (segment.start[2] + segment.end[2]) * 0.5f};
+    const float within = margin_ + 0.5f * segment.length;
+    return distanceSq(middle) <= within * within &&
            segmentNear(point, *entry.segment) && counts(triangle, entry.triangle);
   };
   const uint64_t own = keyOf(cellOf(point[0]), cellOf(point[1]), cellOf(point[2]));

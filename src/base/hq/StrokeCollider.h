@@ -93,15 +93,12 @@ public:
                                 float radius, int line);
 
 private:
-  // A segment filed in a cell, with the triangle it lies on, its line and
-  // its bounding sphere (middle, half its length), so that a query turns
-  // most entries away without reading the segment; the entries of one cell
-  // form a list through `next` (-1 ends it).
+  // A segment filed in a cell, with the triangle it lies on and its line
+  // (so that a query by line skips it without reading the segment); the
+  // entries of one cell form a list through `next` (-1 ends it).
   struct Entry {
     StrokeSegmentHQ *segment;
     const Triangle *triangle;
-    float middle[3];
-    float halfLength;
     int32_t line;
     int32_t next;
   };
