@@ -24,18 +24,32 @@ float largestMagnitude(const SbVec3f &a, const SbVec3f &b)
   return m;
 }
 
-// Squared distance from p to the segment a-b, plain arithmetic (a cheap
-// test before the exact ones).
-float distanceSq(const SbVec3f &p, const SbVec3f &a, const SbVec3f &b)
-{
-  const float ab[3] = {b[0] - a[0], b[1] - a[1], b[2] - a[2]};
-  const float ap[3] = {p[0] - a[0], p[1] - a[1], p[2] - a[2]};
-  const float abSq = ab[0] * ab[0] + ab[1] * ab[1] + ab[2] * ab[2];
-  float t = abSq > 0.0f ? (ab[0] * ap[0] + ab[1] * ap[1] + ab[2] * ap[2]) / abSq : 0.0f;
-  t = std::min(std::max(t, 0.0f), 1.0f);
-  const float d[3] = {ap[0] - t * ab[0], ap[1] - t * ab[1], ap[2] - t * ab[2]};
-  return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
-}
+// Squared distance from points to the segment a-b, plain arithmetic (a
+// cheap test before the exact ones). The segment's terms are worked out
+// once per query; a point query (a = b) skips the projection.
+class SegmentDistance {
+public:
+  SegmentDistance(const SbVec3f &a, const SbVec3f &b)
+      : a_{a[0], a[1], a[2]}, ab_{b[0] - a[0], b[1] - a[1], b[2] - a[2]},
+        abSq_(ab_[0] * ab_[0] + ab_[1] * ab_[1] + ab_[2] * ab_[2])
+  {
+  }
+  float operator()(const float p[3]) const
+  {
+    const float ap[3] = {p[0] - a_[0], p[1] - a_[1], p[2] - a_[2]};
+    if (!(abSq_ > 0.0f)) // t = 0: the distance to a
+      return ap[0] * ap[0] + ap[1] * ap[1] + ap[2] * ap[2];
+    float t = (ab_[0] * ap[0] + ab_[1] * ap[1] + ab_[2] * ap[2]) / abSq_;
+    t = std::min(std::max(t, 0.0f), 1.0f);
+    const float d[3] = {ap[0] - t * ab_[0], ap[1] - t * ab_[1], ap[2] - t * ab_[2]};
+    return d[0] * d[0] + d[1] * d[1] + d[2] * d[2];
+  }
+
+private:
+  float a_[3];
+  float ab_[3];
+  float abSq_;
+};
 
 } // namespace
 
@@ -71,7 +85,7 @@ void StrokeCollider::clear()
   entries_.clear();
 }
 
-int32_t StrokeCollider::cellOf(float x) const
+inline int32_t StrokeCollider::cellOf(float x) const
 {
   const double c = std::floor(double(x) / double(cell_));
   if (!(c > -kCellRange))
@@ -81,7 +95,7 @@ int32_t StrokeCollider::cellOf(float x) const
   return int32_t(c);
 }
 
-uint64_t StrokeCollider::keyOf(int32_t i, int32_t j, int32_t k)
+inline uint64_t StrokeCollider::keyOf(int32_t i, int32_t j, int32_t k)
 {
   const uint64_t mask = (uint64_t(1) << 21) - 1;
   return (uint64_t(uint32_t(i)) & mask) | ((uint64_t(uint32_t(j)) & mask) << 21) |
@@ -134,7 +148,7 @@ StrokeCollider::Cell &StrokeCollider::cellFor(uint64_t key)
   return table_[slot];
 }
 
-int32_t StrokeCollider::firstAt(uint64_t key) const
+inline int32_t StrokeCollider::firstAt(uint64_t key) const
 {
   if (table_.empty())
     return -1;
@@ -154,7 +168,7 @@ void StrokeCollider::file(uint64_t key, StrokeSegmentHQ *segment, const Triangle
     return;
   if (cell.first < 0)
     usedSlots_.push_back(uint32_t(&cell - table_.data()));
-  entries_.push_back({segment, triangle, cell.first});
+  entries_.push_back({segment, triangle, segment->line, cell.first});
   cell.first = int32_t(entries_.size() - 1);
 }
 
@@ -202,7 +216,7 @@ void StrokeCollider::forEachInBox(const SbVec3f &lo, const SbVec3f &hi, Visit vi
 
 template <class Visit>
 void StrokeCollider::forEachNearSegment(const SbVec3f &a, const SbVec3f &b, float reach,
-                                        Visit visit)
+                                        int64_t belowLine, Visit visit)
 {
   beginQuery();
   // In pieces no longer than a cell, so that a long slanted segment meets
@@ -210,6 +224,7 @@ void StrokeCollider::forEachNearSegment(const SbVec3f &a, const SbVec3f &b, floa
   const float length = (b - a).length();
   const int pieces = int(std::min(std::ceil(length / cell_), 4096.0f));
   const float slack = 1e-6f * largestMagnitude(a, b) + 1e-6f * reach + 1e-7f;
+  const SegmentDistance distanceSq(a, b);
   for (int p = 0; p < std::max(pieces, 1); ++p) {
     const SbVec3f from = a + (b - a) * (float(p) / float(std::max(pieces, 1)));
     const SbVec3f to = p + 1 >= pieces ? b : a + (b - a) * (float(p + 1) / float(pieces));
@@ -219,14 +234,18 @@ void StrokeCollider::forEachNearSegment(const SbVec3f &a, const SbVec3f &b, floa
       hi[k] = std::max(from[k], to[k]) + reach;
     }
     forEachInBox(lo, hi, [&](const Entry &entry) {
+      if (entry.line >= belowLine)
+        return false;
       StrokeSegmentHQ &segment = *entry.segment;
       if (segment.mark == queryMark_)
         return false;
       segment.mark = queryMark_;
       // Skip a segment whose bounding sphere stays beyond the reach.
-      const SbVec3f middle = (segment.start + segment.end) * 0.5f;
+      const float middle[3] = {(segment.start[0] + segment.end[0]) * 0.5f,
+                               (segment.start[1] + segment.end[1]) * 0.5f,
+                               (segment.start[2] + segment.end[2]) * 0.5f};
       const float within = reach + 0.5f * segment.length + slack;
-      if (distanceSq(middle, a, b) > within * within)
+      if (distanceSq(middle) > within * within)
         return false;
       visit(entry);
       return false;
@@ -280,7 +299,7 @@ int StrokeCollider::partOf(const Triangle *T) const
   return label;
 }
 
-bool StrokeCollider::counts(const Triangle *T, const Triangle *from) const
+inline bool StrokeCollider::counts(const Triangle *T, const Triangle *from) const
 {
   if (T == from)
     return true;
@@ -382,12 +401,15 @@ bool StrokeCollider::anySegmentNear(const Triangle *triangle, const SbVec3f &poi
   if (!triangle || !isFinite(point))
     return false;
   // The point's own cell first: a near segment is most often there.
+  const SegmentDistance distanceSq(point, point);
   auto isNear = [&](const Entry &entry) {
     const StrokeSegmentHQ &segment = *entry.segment;
-    const SbVec3f middle = (segment.start + segment.end) * 0.5f;
+    const float middle[3] = {(segment.start[0] + segment.end[0]) * 0.5f,
+                             (segment.start[1] + segment.end[1]) * 0.5f,
+                             (segment.start[2] + segment.end[2]) * 0.5f};
     const float within = margin_ + 0.5f * segment.length;
-    return distanceSq(middle, point, point) <= within * within &&
-           segmentNear(point, segment) && counts(triangle, entry.triangle);
+    return distanceSq(middle) <= within * within &&
+           segmentNear(point, *entry.segment) && counts(triangle, entry.triangle);
   };
   const uint64_t own = keyOf(cellOf(point[0]), cellOf(point[1]), cellOf(point[2]));
   for (int32_t e = firstAt(own); e >= 0; e = entries_[size_t(e)].next) {
@@ -410,7 +432,8 @@ bool StrokeCollider::firstHit(const Triangle *T, const SbVec3f &P, const SbVec3f
   // A capsule the ray enters before l holds a point of the ray within its
   // reach of the segment.
   bool hit = false;
-  forEachNearSegment(P, P + D * std::min(l, 3.4e38f), margin_, [&](const Entry &entry) {
+  forEachNearSegment(P, P + D * std::min(l, 3.4e38f), margin_, INT64_MAX,
+                     [&](const Entry &entry) {
     float distance;
     SbVec3f normal;
     if (rayHit(P, D, *entry.segment, distance, normal) && distance < l &&
@@ -423,12 +446,14 @@ bool StrokeCollider::firstHit(const Triangle *T, const SbVec3f &P, const SbVec3f
 }
 
 template <class Visit>
-void StrokeCollider::nearbySegments(const Triangle *T, const SbVec3f &P, float radius, Visit visit)
+void StrokeCollider::nearbySegments(const Triangle *T, const SbVec3f &P, float radius,
+                                    int64_t belowLine, Visit visit)
 {
   if (!T || !isFinite(P) || !(radius >= 0.0f) || usedSlots_.empty())
     return;
   // Crossings count up to 0.001 beyond a segment's ends.
-  forEachNearSegment(P, P, std::min(radius, 3.4e38f) + 0.002f, [&](const Entry &entry) {
+  forEachNearSegment(P, P, std::min(radius, 3.4e38f) + 0.002f, belowLine,
+                     [&](const Entry &entry) {
     if (counts(T, entry.triangle))
       visit(*entry.segment);
   });
@@ -438,9 +463,7 @@ float StrokeCollider::nearestDistanceSphere(const Triangle *T, const SbVec3f &P,
                                             int line)
 {
   float best = radius;
-  nearbySegments(T, P, radius, [&](const StrokeSegmentHQ &segment) {
-    if (segment.line >= line)
-      return;
+  nearbySegments(T, P, radius, line, [&](const StrokeSegmentHQ &segment) {
     const float d = pointSegmentDistance(P, segment);
     if (d < best)
       best = d;
@@ -482,9 +505,7 @@ float StrokeCollider::nearestDistancePlane(const Triangle *T, const SbVec3f &P, 
                                            float radius, int line)
 {
   float best = radius;
-  nearbySegments(T, P, radius, [&](const StrokeSegmentHQ &segment) {
-    if (segment.line >= line)
-      return;
+  nearbySegments(T, P, radius, line, [&](const StrokeSegmentHQ &segment) {
     SbVec3f offset;
     float d;
     if (planeCrossing(segment, P, D, offset, d) && d < best)
@@ -500,7 +521,7 @@ float StrokeCollider::nearestDistancePlaneAvg(const Triangle *T, const SbVec3f &
     return radius;
   const SbVec3f side = D.cross(T->normal);
   float left = radius, right = radius;
-  nearbySegments(T, P, radius, [&](const StrokeSegmentHQ &segment) {
+  nearbySegments(T, P, radius, INT64_MAX, [&](const StrokeSegmentHQ &segment) {
     if (segment.line == line)
       return;
     SbVec3f offset;

@@ -93,11 +93,13 @@ public:
                                 float radius, int line);
 
 private:
-  // A segment filed in a cell, with the triangle it lies on; the entries
-  // of one cell form a list through `next` (-1 ends it).
+  // A segment filed in a cell, with the triangle it lies on and its line
+  // (so that a query by line skips it without reading the segment); the
+  // entries of one cell form a list through `next` (-1 ends it).
   struct Entry {
     StrokeSegmentHQ *segment;
     const Triangle *triangle;
+    int32_t line;
     int32_t next;
   };
   // A slot of the open-addressing cell table: a key and its first entry.
@@ -108,13 +110,15 @@ private:
   typedef int32_t CellCoord[3];
 
   StrokeSegmentHQ *newSegment(const SbVec3f &a, const SbVec3f &b, int line);
+  // The small helpers below are inline so that the queries inline them
+  // (calls within the shared library would otherwise go through the PLT).
   // Grid cell of a coordinate, clamped to the range a key holds.
-  int32_t cellOf(float x) const;
-  static uint64_t keyOf(int32_t i, int32_t j, int32_t k);
+  inline int32_t cellOf(float x) const;
+  static inline uint64_t keyOf(int32_t i, int32_t j, int32_t k);
   // The slot of a key, made when missing.
   Cell &cellFor(uint64_t key);
   // The first entry of a key's cell, or -1.
-  int32_t firstAt(uint64_t key) const;
+  inline int32_t firstAt(uint64_t key) const;
   // Adds an entry at the head of the key's cell, unless the segment already
   // heads it (one segment is filed cell by cell).
   void file(uint64_t key, StrokeSegmentHQ *segment, const Triangle *triangle);
@@ -123,17 +127,19 @@ private:
   template <class Visit>
   void forEachInBox(const SbVec3f &lo, const SbVec3f &hi, Visit visit) const;
   // The same for the cells within `reach` of the segment a-b, each entry
-  // once per call (marks).
+  // once per call (marks), over the segments of lines below belowLine.
   template <class Visit>
-  void forEachNearSegment(const SbVec3f &a, const SbVec3f &b, float reach, Visit visit);
-  // Calls visit(segment) once for every segment that counts for T and may
-  // come within radius of P.
+  void forEachNearSegment(const SbVec3f &a, const SbVec3f &b, float reach, int64_t belowLine,
+                          Visit visit);
+  // Calls visit(segment) once for every segment of a line below belowLine
+  // that counts for T and may come within radius of P.
   template <class Visit>
-  void nearbySegments(const Triangle *T, const SbVec3f &P, float radius, Visit visit);
+  void nearbySegments(const Triangle *T, const SbVec3f &P, float radius, int64_t belowLine,
+                      Visit visit);
   // Starts a query whose visits are told apart by the segments' marks.
   void beginQuery();
   // Does a segment on triangle `from` count for a query on triangle T?
-  bool counts(const Triangle *T, const Triangle *from) const;
+  inline bool counts(const Triangle *T, const Triangle *from) const;
   // The smallest triangle id of T's connected part (over shared edges).
   int partOf(const Triangle *T) const;
 
