@@ -73,7 +73,7 @@ struct StreamlineTracerHQ::EdgeFrame {
       e[k] = h;
       origin[k] = T->corners[k]->position;
       target[k] = h->vertex->position;
-      m[k] = normalized(T->normal.cross(target[k] - origin[k]));
+      m[k] = normalized(crossOf(T->normal, target[k] - origin[k]));
       ++count;
     }
   }
@@ -199,7 +199,7 @@ int StreamlineTracerHQ::exitSearch(const EdgeFrame &frame, const SbVec3f &P, con
 const StreamlineTracerHQ::Triangle *StreamlineTracerHQ::nextTriangle(const EdgeFrame &frame,
                                                                      int k, const SbVec3f &D)
 {
-  if (frame.T->normal.cross(frame.target[k] - frame.origin[k]).dot(D) >= 0.0f)
+  if (crossOf(frame.T->normal, frame.target[k] - frame.origin[k]).dot(D) >= 0.0f)
     return frame.T;
   return across(frame.e[k]);
 }
@@ -309,7 +309,7 @@ void StreamlineTracerHQ::crossEdge(float t, const HalfEdge *e, SbVec3f &P, SbVec
       slerpDirection(alignTo(d, flowAt(origin)), alignTo(d, flowAt(e->vertex)), t);
   D = tangentDirection(f, T->normal);
   const SbVec3f edge = e->vertex->position - origin->position;
-  if (T->normal.cross(edge).dot(D) > 0.0f) {
+  if (crossOf(T->normal, edge).dot(D) > 0.0f) {
     T = nullptr; // the field turns the line straight back through the edge
     return;
   }
@@ -369,7 +369,7 @@ void StreamlineTracerHQ::spawnSideSeeds(const SbVec3f &P, const SbVec3f &D, cons
                                         const StrokeCollider &lineCollider,
                                         std::deque<Seed *> &queue)
 {
-  const SbVec3f q = D.cross(T->normal);
+  const SbVec3f q = crossOf(D, T->normal);
   for (const SbVec3f &side : {q, -q}) {
     const Triangle *seedTriangle = T;
     SbVec3f X;

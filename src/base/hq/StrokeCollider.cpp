@@ -221,7 +221,7 @@ void StrokeCollider::forEachNearSegment(const SbVec3f &a, const SbVec3f &b, floa
   beginQuery();
   // In pieces no longer than a cell, so that a long slanted segment meets
   // the cells along it rather than its whole bounding box.
-  const float length = (b - a).length();
+  const float length = lengthOf(b - a);
   const int pieces = int(std::min(std::ceil(length / cell_), 4096.0f));
   const float slack = 1e-6f * largestMagnitude(a, b) + 1e-6f * reach + 1e-7f;
   const SegmentDistance distanceSq(a, b);
@@ -314,7 +314,7 @@ StrokeSegmentHQ *StrokeCollider::newSegment(const SbVec3f &a, const SbVec3f &b, 
   StrokeSegmentHQ *segment = segPool.allocate<StrokeSegmentHQ>();
   segment->start = a;
   segment->end = b;
-  segment->length = (a - b).length();
+  segment->length = lengthOf(a - b);
   segment->line = line;
   segments_.push_back(segment);
   return segment;
@@ -336,9 +336,9 @@ bool StrokeCollider::addSegment(const Triangle *jointTriangle, const Triangle *s
   const SbVec3f w = normalized(*before - a);
   if (std::fabs(u.dot(w)) > 0.999f)
     return true; // nearly straight: the capsules overlap without a gap
-  const SbVec3f c1 = u.cross(w);
-  const SbVec3f c2 = u.cross(c1);
-  const SbVec3f c3 = c1.cross(w);
+  const SbVec3f c1 = crossOf(u, w);
+  const SbVec3f c2 = crossOf(u, c1);
+  const SbVec3f c3 = crossOf(c1, w);
   const SbVec3f k = (c3 - c2) * (0.5f * separation_ + 1e-6f);
   if (!(4.0f * k.sqrLength() >= minLengthSq_) || k.sqrLength() <= 0.0f)
     return true;
@@ -489,7 +489,7 @@ bool planeCrossing(const StrokeSegmentHQ &segment, const SbVec3f &P, const SbVec
     if (!(g >= -0.001f && g <= segment.length + 0.001f))
       return false;
     offset = segment.start + u * g - P;
-    distance = offset.length();
+    distance = lengthOf(offset);
     return true;
   }
   if (std::fabs(height) > 0.001f)
@@ -519,7 +519,7 @@ float StrokeCollider::nearestDistancePlaneAvg(const Triangle *T, const SbVec3f &
 {
   if (!T)
     return radius;
-  const SbVec3f side = D.cross(T->normal);
+  const SbVec3f side = crossOf(D, T->normal);
   float left = radius, right = radius;
   nearbySegments(T, P, radius, INT64_MAX, [&](const StrokeSegmentHQ &segment) {
     if (segment.line == line)
