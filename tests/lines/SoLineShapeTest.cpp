@@ -4,7 +4,6 @@
 #include "support/GLFixture.h"
 #include "support/Traversal.h"
 
-#include <Lumivar/stroke/PixelOffsetProjection.h>
 #include <Lumivar/lines/SoLineShape.h>
 #include <Lumivar/stroke/SoLineModifier.h>
 #include <Lumivar/stroke/SoGSNormal.h>
@@ -421,20 +420,6 @@ TEST_F(LineShape, PicturesEqualVertexByVertexProjection)
       EXPECT_GT(inked, 100);
       EXPECT_LT(inked, kSize * kSize / 2);
     }
-  }
-}
-
-// The bands turn their orientation with a rotation built once per drawing:
-// it gives SoLineModifier::rotate90's vectors.
-TEST(PixelOffsetProjection, TurnsLikeLineModifier)
-{
-  const SbVec2f orientations[] = {{1, 0}, {0.6f, -0.8f}, {0, 0}, {-3, 7}};
-  for (CameraKind kind : {CameraKind::Orthographic, CameraKind::Perspective}) {
-    lvtest::withState(kind, lvtest::region(300, 200, 10, 20, 250, 150), [&](SoState *state) {
-      const PixelOffsetProjection projection(state);
-      for (const SbVec2f &orientation : orientations)
-        EXPECT_EQ(projection.rotate90(orientation), SoLineModifier::rotate90(state, orientation));
-    });
   }
 }
 

@@ -221,9 +221,10 @@ TEST(VarloPreset, TexturedPipelineEndsWithThePresetFilters)
     EXPECT_EQ(std::string(texture->filename.getValue().getString()), expected.texture);
     EXPECT_EQ(texture->model.getValue(), SoTexture2::MODULATE);
     EXPECT_EQ(texture, static_cast<SoGroup *>(nodes[size_t(expected.textureOf)])->getChild(0));
-    if (expected.textureOf == int(i))
+    if (expected.textureOf == int(i)) {
       for (size_t j = 0; j < i; ++j)
         EXPECT_NE(texture, static_cast<SoGroup *>(nodes[j])->getChild(0)) << j;
+    }
     if (expected.amplitude == kThin) {
       EXPECT_EQ(thickener, w.meshLineThickener());
     } else {

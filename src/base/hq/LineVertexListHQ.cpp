@@ -10,13 +10,11 @@ struct VertexValues {
   const LineValuesHQ &values;
   const OutlineParamsHQ &params;
 
-  bool hasThickness() const { return values.thickness && values.numThickness > 0; }
-
   float halfWidth(int k) const
   {
-    if (!hasThickness())
+    if (!values.hasThickness())
       return params.lineWidth / 2;
-    float t = k < values.numThickness ? values.thickness[k] : 1.0f;
+    float t = values.thicknessAt(k);
     if (!std::isfinite(t))
       t = 0.0f; // an undefined width draws nothing
     return std::min(params.maxWidth / 2, params.lineWidth / 2 * t);
@@ -24,9 +22,9 @@ struct VertexValues {
 
   float density(int k) const
   {
-    if (!values.density || values.numDensity <= 0)
+    if (!values.hasDensity())
       return 1.0f;
-    const float d = k < values.numDensity ? values.density[k] : 1.0f;
+    const float d = values.densityAt(k);
     if (!(d > 0.0f))
       return 0.0f; // also NaN
     return std::min(d, 1.0f);
@@ -96,7 +94,7 @@ void buildLineVertexListHQ(const std::vector<LinePointHQ> &points, const LineVal
                            std::vector<LineVertexHQ *> &list)
 {
   const VertexValues v{values, params};
-  const bool thick = v.hasThickness();
+  const bool thick = values.hasThickness();
   const float H = params.highBound;
   const size_t n = points.size();
 

@@ -47,6 +47,12 @@ struct LineValuesHQ {
   int numThickness = 0;
   const float *density = nullptr;
   int numDensity = 0;
+
+  bool hasThickness() const { return thickness && numThickness > 0; }
+  bool hasDensity() const { return density && numDensity > 0; }
+  // The value of line vertex k; a short or missing list reads 1.
+  float thicknessAt(int k) const { return k < numThickness ? thickness[k] : 1.0f; }
+  float densityAt(int k) const { return k < numDensity ? density[k] : 1.0f; }
 };
 
 // Builds the vertex list of an outline: one record per kept line vertex,

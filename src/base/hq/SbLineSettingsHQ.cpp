@@ -8,6 +8,12 @@ namespace {
 const double kPi = 3.14159265358979323846;
 const float kQuarterPi = float(kPi / 4.0);
 
+// x within 0 .. top; NaN becomes 0.
+float clampFrom0(float x, float top)
+{
+  return x >= 0.0f ? std::min(x, top) : 0.0f;
+}
+
 } // namespace
 
 SbLineSettingsHQ::SbLineSettingsHQ(int intervals)
@@ -74,20 +80,17 @@ void SbLineSettingsHQ::buildTable(int intervals, float a, float b)
 
 bool SbLineSettingsHQ::setRange(float a, float b)
 {
-  const auto inRange = [](float x) { return x >= 0.0f && x <= kMaxDistance; };
-  const bool clamped = !inRange(a) || !inRange(b);
-  a = a >= 0.0f ? std::min(a, kMaxDistance) : 0.0f; // also NaN
-  b = b >= 0.0f ? std::min(b, kMaxDistance) : 0.0f;
-  minDistance = std::min(a, b);
-  maxDistance = std::max(a, b);
+  const float ca = clampFrom0(a, kMaxDistance), cb = clampFrom0(b, kMaxDistance);
+  minDistance = std::min(ca, cb);
+  maxDistance = std::max(ca, cb);
   highBound = std::min(coverage(minDistance), 0.999999f);
   lowBound = std::max(coverage(maxDistance), 1e-6f);
-  return clamped;
+  return !(ca == a && cb == b);
 }
 
 float SbLineSettingsHQ::clampWidth(float width)
 {
-  return width >= 0.0f ? std::min(width, kMaxWidth) : 0.0f; // also NaN
+  return clampFrom0(width, kMaxWidth);
 }
 
 float SbLineSettingsHQ::lookup(float y) const

@@ -222,14 +222,11 @@ void SoLineShapeHQ::renderLines(SoGLRenderAction *action)
   const LineInput in(state);
   if (!in.usable())
     return;
-  const bool haveThickness = in.values.thickness && in.values.numThickness > 0;
-  const bool haveDensity = in.values.density && in.values.numDensity > 0;
+  const bool haveThickness = in.values.hasThickness();
+  const bool haveDensity = in.values.hasDensity();
   const Mode m = effectiveMode(Mode(mode.getValue()), haveThickness, haveDensity);
   const SbColor diffuse = SoLazyElement::getDiffuse(state, 0);
   const unsigned char r = colorByte(diffuse[0]), g = colorByte(diffuse[1]), b = colorByte(diffuse[2]);
-  auto valueAt = [](const float *values, int count, int k) {
-    return k < count ? values[k] : 1.0f; // a short list reads 1
-  };
 
   glPushAttrib(GL_CURRENT_BIT | GL_LINE_BIT | GL_LIGHTING_BIT | GL_ENABLE_BIT |
                GL_COLOR_BUFFER_BIT | GL_HINT_BIT);
@@ -247,14 +244,13 @@ void SoLineShapeHQ::renderLines(SoGLRenderAction *action)
     float v = 1.0f;
     switch (m) {
     case M_THICK:
-      v = valueAt(values.thickness, values.numThickness, vertex);
+      v = values.thicknessAt(vertex);
       break;
     case M_DENS:
-      v = valueAt(values.density, values.numDensity, vertex);
+      v = values.densityAt(vertex);
       break;
     case M_THICK_DENS:
-      v = valueAt(values.thickness, values.numThickness, vertex) *
-          valueAt(values.density, values.numDensity, vertex);
+      v = values.thicknessAt(vertex) * values.densityAt(vertex);
       break;
     default:
       break;

@@ -14,12 +14,6 @@ constexpr float kMaxSamples = 4096;
 // where the screen length overflows.
 constexpr int kMaxHalvings = 64;
 
-// A short list reads 1 past its end, as the outline builder reads it.
-float valueAt(const float *list, int count, int k)
-{
-  return k < count ? list[k] : 1.0f;
-}
-
 } // namespace
 
 void VisibleLinesHQ::emit(const SbVec3f &position, const SbVec2f &screen, float thickness,
@@ -50,17 +44,10 @@ void VisibleLinesHQ::keep(const std::vector<LinePointHQ> &points, const LineValu
   count_ = 0;
   thickness_.clear();
   density_.clear();
-  hasThickness_ = values.thickness && values.numThickness > 0;
-  hasDensity_ = values.density && values.numDensity > 0;
+  hasThickness_ = values.hasThickness();
+  hasDensity_ = values.hasDensity();
   if (!(step > 0.0f))
     step = 2.0f;
-
-  auto thicknessOf = [&](int k) {
-    return hasThickness_ ? valueAt(values.thickness, values.numThickness, k) : 1.0f;
-  };
-  auto densityOf = [&](int k) {
-    return hasDensity_ ? valueAt(values.density, values.numDensity, k) : 1.0f;
-  };
 
   const size_t n = points.size();
   for (size_t e = 0; e < n; ++e) {
@@ -69,7 +56,7 @@ void VisibleLinesHQ::keep(const std::vector<LinePointHQ> &points, const LineValu
       continue;
     bool seenA = visibility.visible(a.position);
     if (seenA)
-      emit(a.position, a.screen, thicknessOf(a.vertex), densityOf(a.vertex));
+      emit(a.position, a.screen, values.thicknessAt(a.vertex), values.densityAt(a.vertex));
     // The segments of this polyline.
     size_t f = e + 1;
     const LinePointHQ *p = &a;
@@ -80,8 +67,8 @@ void VisibleLinesHQ::keep(const std::vector<LinePointHQ> &points, const LineValu
       // A segment reaching far off screen gets no more than kMaxSamples.
       const float wanted = length / step;
       const int samples = wanted > 1 ? int(std::ceil(std::min(wanted, kMaxSamples))) : 1;
-      const float tp = thicknessOf(p->vertex), tq = thicknessOf(q.vertex);
-      const float dp = densityOf(p->vertex), dq = densityOf(q.vertex);
+      const float tp = values.thicknessAt(p->vertex), tq = values.thicknessAt(q.vertex);
+      const float dp = values.densityAt(p->vertex), dq = values.densityAt(q.vertex);
       bool seen = seenA;
       for (int i = 1; i <= samples; ++i) {
         const float t = float(i) / samples;

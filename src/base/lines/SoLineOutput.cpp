@@ -2,7 +2,6 @@
 
 #include <Lumivar/lines/PartialFile.h>
 #include <Lumivar/lines/PdfKit.h>
-#include <Lumivar/lines/StrokePolylines.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 #include <Lumivar/stroke/SoStrokeElement.h>
 
@@ -252,25 +251,26 @@ void SoLineOutput::doAction(SoAction *action)
 
 StegoPolylines SoLineOutput::collectDrawing(SoState *state)
 {
+  // Window coordinates from the GL's own matrices and viewport.
   SbMatrix matrix;
   int16_t x, y, width, height;
   SoLineModifier::getGLMatrices(matrix, x, y, width, height);
+  const StrokeProjection project = [&](const SbVec3f &point, StegoPoint &p) {
+    double depth;
+    SoLineModifier::projectGL(point, matrix, width, height, x, y, p.x, p.y, depth);
+    return std::isfinite(p.x) && std::isfinite(p.y);
+  };
 
   // The generators take the line set over into a fresh stroke (edge kind
   // 0): a stroke that holds it draws it, as the user sees it.
   SoStroke *stroke = SoStrokeElement::get(state);
   StegoPolylines result;
   if (!stroke || !strokeHoldsLineSet(*stroke))
-    result = collectPolylines(state, matrix, x, y, width, height);
+    result = collectPolylines(state, project);
   if (!stroke)
     return result;
 
-  StrokePieces pieces =
-      visibleStrokePieces(*stroke, [&](const SbVec3f &point, StegoPoint &p) {
-        double depth;
-        SoLineModifier::projectGL(point, matrix, width, height, x, y, p.x, p.y, depth);
-        return std::isfinite(p.x) && std::isfinite(p.y);
-      });
+  StrokePieces pieces = visibleStrokePieces(*stroke, project);
   if (pieces.badIndex)
     std::printf("SoLineOutput: a stroke index is outside the coordinates, the line ends "
                 "there\n");
@@ -281,8 +281,7 @@ StegoPolylines SoLineOutput::collectDrawing(SoState *state)
   return result;
 }
 
-StegoPolylines SoLineOutput::collectPolylines(SoState *state, const SbMatrix &matrix, int16_t x,
-                                              int16_t y, int16_t width, int16_t height)
+StegoPolylines SoLineOutput::collectPolylines(SoState *state, const StrokeProjection &project)
 {
   StegoPolylines result;
   const SoLineCoordinateIndexElement *lines = SoLineCoordinateIndexElement::getInstance(state);
@@ -299,10 +298,7 @@ StegoPolylines SoLineOutput::collectPolylines(SoState *state, const SbMatrix &ma
     const int32_t index = lines->indices[i];
     if (index >= 0 && index < numCoords) {
       StegoPoint p;
-      double depth;
-      SoLineModifier::projectGL(coords->get3(index), matrix, width, height, x, y, p.x, p.y,
-                                depth);
-      if (std::isfinite(p.x) && std::isfinite(p.y)) {
+      if (project(coords->get3(index), p)) {
         strip.push_back(p);
         continue;
       }

@@ -2,6 +2,7 @@
 #define LUMIVAR_LINES_SOLINEOUTPUT_H
 
 #include <Lumivar/lines/LineSteganographyCoder.h>
+#include <Lumivar/lines/StrokePolylines.h>
 #include <Lumivar/stroke/SoLineModifier.h>
 
 #include <Inventor/fields/SoSFBool.h>
@@ -139,8 +140,7 @@ private:
   // The drawing at this place of the traversal in window coordinates.
   static StegoPolylines collectDrawing(SoState *state);
   // The line set, one polyline per strip; empty strips are dropped.
-  static StegoPolylines collectPolylines(SoState *state, const SbMatrix &matrix, int16_t x,
-                                         int16_t y, int16_t width, int16_t height);
+  static StegoPolylines collectPolylines(SoState *state, const StrokeProjection &project);
   std::string outputPath(const char *fallback) const;
 
   bool written;

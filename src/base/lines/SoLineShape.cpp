@@ -186,7 +186,7 @@ void SoLineShape::GLRender(SoGLRenderAction *action)
       // Normals are stored per list position like every attribute.
       if (useNormals)
         glNormal3fv(band.normals[p].getValue());
-      const SbVec2f n = unit(projection.rotate90(band.orientations[p]));
+      const SbVec2f n = unit(SoLineModifier::rotate90(state, band.orientations[p]));
       a = projection.backProject(t * n[0], t * n[1], point);
       b = projection.backProject(-t * n[0], -t * n[1], point);
     } else {

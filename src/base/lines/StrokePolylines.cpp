@@ -7,20 +7,6 @@
 
 #include <algorithm>
 
-namespace {
-
-// The first attached attribute of the class, or null.
-template <class Attribute>
-const Attribute *findAttribute(const SoStroke &stroke)
-{
-  for (const SoGStroke *attribute : stroke.attributes)
-    if (const Attribute *found = dynamic_cast<const Attribute *>(attribute))
-      return found;
-  return nullptr;
-}
-
-} // namespace
-
 StrokePieces visibleStrokePieces(const SoStroke &stroke, const StrokeProjection &project)
 {
   StrokePieces result;
@@ -30,7 +16,7 @@ StrokePieces visibleStrokePieces(const SoStroke &stroke, const StrokeProjection 
   const int32_t numCoords = stroke.coords.getNum();
   const SbVec3f *coords = stroke.coords.getValues(0);
 
-  const SoGSVisibility *visibility = findAttribute<SoGSVisibility>(stroke);
+  const SoGSVisibility *visibility = stroke.findAttribute<SoGSVisibility>();
   const int32_t numValues = visibility ? visibility->values.getNum() : 0;
   // A position the attribute has no value for is drawn.
   auto visible = [&](int32_t position) {
@@ -73,7 +59,7 @@ StrokePieces visibleStrokePieces(const SoStroke &stroke, const StrokeProjection 
 
 bool strokeHoldsLineSet(const SoStroke &stroke)
 {
-  const SoGSEdgeID *kinds = findAttribute<SoGSEdgeID>(stroke);
+  const SoGSEdgeID *kinds = stroke.findAttribute<SoGSEdgeID>();
   if (!kinds)
     return false;
   const SoMFInt32 &list = stroke.readList();

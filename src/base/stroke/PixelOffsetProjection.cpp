@@ -10,7 +10,6 @@
 using lmv::transformPoint;
 
 PixelOffsetProjection::PixelOffsetProjection(SoState *state)
-    : quarterTurn_(SbVec3f(0.0f, 0.0f, 1.0f), 1.5707964f)
 {
   SbMatrix matrix = SoModelMatrixElement::get(state);
   matrix.multRight(SoViewingMatrixElement::get(state));
@@ -27,11 +26,4 @@ SbVec3f PixelOffsetProjection::backProject(float dx, float dy, const SbVec3f &po
   q[0] = (window_[0] * q[0] + dx) / window_[0];
   q[1] = (window_[1] * q[1] + dy) / window_[1];
   return transformPoint(inverse_, q);
-}
-
-SbVec2f PixelOffsetProjection::rotate90(const SbVec2f &vector) const
-{
-  SbVec3f turned;
-  quarterTurn_.multVec(SbVec3f(vector[0], vector[1], 0.0f), turned);
-  return SbVec2f(turned[0], turned[1]);
 }

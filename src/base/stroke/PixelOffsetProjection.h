@@ -15,14 +15,11 @@ public:
 
   // The point moved by (dx, dy) pixel-space units on the screen.
   SbVec3f backProject(float dx, float dy, const SbVec3f &point) const;
-  // SoLineModifier::rotate90 with its rotation built once.
-  SbVec2f rotate90(const SbVec2f &vector) const;
 
 private:
   SbMat modelViewProjection_;
   SbMat inverse_;
   SbVec2f window_;
-  SbRotation quarterTurn_;
 };
 
 #endif // LUMIVAR_STROKE_PIXELOFFSETPROJECTION_H

@@ -100,9 +100,9 @@ SbVec2f SoLineModifier::pixelDifference(SoState *state, const SbVec3f &a, const 
 
 SbVec2f SoLineModifier::rotate90(SoState *, const SbVec2f &vector)
 {
+  static const SbRotation quarterTurn(SbVec3f(0.0f, 0.0f, 1.0f), 1.5707964f);
   SbVec3f turned;
-  SbRotation(SbVec3f(0.0f, 0.0f, 1.0f), 1.5707964f)
-      .multVec(SbVec3f(vector[0], vector[1], 0.0f), turned);
+  quarterTurn.multVec(SbVec3f(vector[0], vector[1], 0.0f), turned);
   return SbVec2f(turned[0], turned[1]);
 }
 

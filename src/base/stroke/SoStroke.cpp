@@ -212,12 +212,7 @@ bool SoStroke::isSegment(const int32_t &a, const int32_t &b) const
 
 SoGSPriority *SoStroke::findPriority(void) const
 {
-  if (priority)
-    return priority;
-  for (SoGStroke *attribute : attributes)
-    if (SoGSPriority *found = dynamic_cast<SoGSPriority *>(attribute))
-      return found;
-  return nullptr;
+  return priority ? priority : findAttribute<SoGSPriority>();
 }
 
 int32_t SoStroke::getPriority(const int32_t &position) const
@@ -231,12 +226,7 @@ int32_t SoStroke::getPriority(const int32_t &position) const
 template <class Attribute>
 void SoStroke::getAttribute(Attribute *&attribute, SoState *state, bool create)
 {
-  attribute = nullptr;
-  for (SoGStroke *attached : attributes) {
-    attribute = dynamic_cast<Attribute *>(attached);
-    if (attribute)
-      break;
-  }
+  attribute = findAttribute<Attribute>();
   if (!create)
     return;
   if (!attribute)

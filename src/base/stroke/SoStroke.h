@@ -100,6 +100,15 @@ public:
   // The same for any of the ten attribute classes.
   template <class Attribute>
   void getAttribute(Attribute *&attribute, SoState *state, bool create);
+  // The first attached attribute of the class, or null.
+  template <class Attribute>
+  Attribute *findAttribute(void) const
+  {
+    for (SoGStroke *attached : attributes)
+      if (Attribute *found = dynamic_cast<Attribute *>(attached))
+        return found;
+    return nullptr;
+  }
 
   // The list named by readFromListA / writeToListA.
   SoMFInt32 &readList(void) { return readFromListA ? indicesA : indicesB; }
