@@ -94,6 +94,7 @@ TEST(Curvature, QuadricRingsOfValenceFourFiveAndSixGiveItsPrincipalCurvatures)
     SCOPED_TRACE(c.name);
     const auto fit =
         lmesh::fitPrincipalCurvatures(SbVec3f(0, 0, 0), SbVec3f(0, 0, 1), quadricRing(c.a, c.b, 0.01, c.degrees));
+    EXPECT_TRUE(fit.directed);
     EXPECT_NEAR(fit.k1, std::max(c.a, c.b), 1e-2);
     EXPECT_NEAR(fit.k2, std::min(c.a, c.b), 1e-2);
     // d1 along the axis of the larger curvature, both tangent and unit
@@ -149,6 +150,7 @@ TEST(Curvature, DegenerateRingsGiveZeroCurvaturesAndATangentFrame)
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     const auto fit = lmesh::fitPrincipalCurvatures(SbVec3f(0, 0, 0), c.normal, c.ring);
+    EXPECT_FALSE(fit.directed);
     EXPECT_EQ(fit.k1, 0.0);
     EXPECT_EQ(fit.k2, 0.0);
     SbVec3f n = c.normal;
@@ -250,20 +252,70 @@ TEST(Curvature, CylinderHasOneOverRAcrossAndZeroAlongTheAxis)
   }
 }
 
+// A flat face gives zero curvature and no principal direction, also where
+// its float coordinates are rounded off its plane: lying slantwise, with
+// small cells far from the origin or large ones (border vertices, fewer
+// than five neighbours, are solved by the minimum-norm form there).
 TEST(Curvature, PlaneGivesZeroInEveryMeasure)
 {
   lvtest::initLibrary();
-  auto mesh = lvtest::buildMesh({lvtest::openSquare(4)});
-  for (int mode : {G::CURV_AVERAGE, G::CURV_MIN, G::CURV_MAX, G::CURV_MEAN, G::CURV_GAUSS,
-                   G::CURV_MAXABS, G::CURV_MINABS, G::CURV_SHAPE_INDEX, G::CURV_MODIFIED_SHAPE_INDEX,
-                   G::CURV_SCALED_MODIFIED_SHAPE_INDEX, G::CURV_FOLD_INDEX})
-    for (double value : compute(*mesh, mode))
-      ASSERT_NEAR(value, 0.0, 1e-6) << "mode " << mode;
-  // zero curvature everywhere: the singularity index finds no difference
-  for (double value : compute(*mesh, G::CURV_SING_INDEX, 0.01))
-    EXPECT_EQ(value, 2.0);
-  for (double value : compute(*mesh, G::CURV_SING_INDEX, -1.0))
-    EXPECT_EQ(value, 0.0);
+  const SbRotation slant(SbVec3f(1, 2, 3), 0.7f);
+  struct Case {
+    const char *name;
+    lvtest::StripSet plane;
+  };
+  const Case cases[] = {
+      {"square of unit cells", lvtest::openSquare(4)},
+      {"slanted, cells of 0.001 five units out",
+       lvtest::tiltedSquare(6, 0.001f, slant, SbVec3f(5, 6, 7))},
+      {"slanted, cells of 0.003 at 0.03",
+       lvtest::tiltedSquare(6, 0.003f, slant, SbVec3f(0.03f, 0.02f, 0.01f))},
+      {"slanted, cells of 370", lvtest::tiltedSquare(6, 370.0f, slant, SbVec3f(5000, 6000, 7000))},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto mesh = lvtest::buildMesh({c.plane});
+    for (int mode : {G::CURV_MIN, G::CURV_MAX, G::CURV_MEAN, G::CURV_GAUSS, G::CURV_MAXABS,
+                     G::CURV_MINABS, G::CURV_SHAPE_INDEX, G::CURV_MODIFIED_SHAPE_INDEX,
+                     G::CURV_SCALED_MODIFIED_SHAPE_INDEX, G::CURV_FOLD_INDEX})
+      for (double value : compute(*mesh, mode))
+        ASSERT_EQ(value, 0.0) << "mode " << mode;
+    // the centroids lie in the plane, up to the rounding of the coordinates
+    for (double value : compute(*mesh, G::CURV_AVERAGE))
+      ASSERT_NEAR(value, 0.0, 1e-6 * (1.0 + c.plane.points.back().length()));
+    // zero curvature everywhere: the singularity index finds no difference
+    for (double value : compute(*mesh, G::CURV_SING_INDEX, 0.01))
+      EXPECT_EQ(value, 2.0);
+    for (double value : compute(*mesh, G::CURV_SING_INDEX, -1.0))
+      EXPECT_EQ(value, 0.0);
+    for (const WEVertex &v : mesh->objects.front().vertices)
+      EXPECT_FALSE(lmesh::fitPrincipalCurvatures(v).directed) << "vertex " << v.index;
+  }
+}
+
+// Parallels and meridians are the principal directions of a torus (tube
+// radius r about a circle of radius R): curvature -1/r across the tube and
+// -cos(v) / (R + r cos(v)) along the parallel at tube angle v.
+TEST(Curvature, TorusBendsAlongItsParallelsAndMeridians)
+{
+  lvtest::initLibrary();
+  const float R = 1.0f, r = 0.35f;
+  auto mesh = lvtest::buildMesh({lvtest::stripsOf(lvmodels::torus(R, r, 64, 32))});
+  for (const WEVertex &v : mesh->objects.front().vertices) {
+    const lmesh::PrincipalCurvatures fit = lmesh::fitPrincipalCurvatures(v);
+    ASSERT_TRUE(fit.directed) << "vertex " << v.index;
+    EXPECT_NEAR(fit.d1.length(), 1.0f, 1e-6f);
+    EXPECT_NEAR(fit.d2.length(), 1.0f, 1e-6f);
+    const SbVec3f &p = v.position;
+    SbVec3f parallel(-p[1], p[0], 0.0f);
+    parallel.normalize();
+    const bool firstAlong = std::fabs(fit.d1.dot(parallel)) > std::fabs(fit.d2.dot(parallel));
+    const SbVec3f along = firstAlong ? fit.d1 : fit.d2;
+    EXPECT_NEAR(std::fabs(along.dot(parallel)), 1.0f, 1e-4f) << "vertex " << v.index;
+    const double cosV = (std::sqrt(double(p[0]) * p[0] + double(p[1]) * p[1]) - R) / r;
+    EXPECT_NEAR(firstAlong ? fit.k1 : fit.k2, -cosV / (R + r * cosV), 0.01) << "vertex " << v.index;
+    EXPECT_NEAR(firstAlong ? fit.k2 : fit.k1, -1.0 / r, 0.05 / r) << "vertex " << v.index;
+  }
 }
 
 TEST(Curvature, ShapeMeasuresOfKnownCurvaturePairs)

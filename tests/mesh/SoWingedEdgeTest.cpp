@@ -28,8 +28,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -109,10 +111,12 @@ protected:
   }
 
   // Renders in GL feedback mode: the number of polygons that reach the
-  // window and the sum of their areas (window pixels).
+  // window and the sum of their areas (window pixels), and the line
+  // segments (window x and y, depth).
   struct Feedback {
     int polygons = 0;
     double area = 0.0;
+    std::vector<std::pair<SbVec3f, SbVec3f>> lines;
   };
   Feedback feedback()
   {
@@ -123,7 +127,7 @@ protected:
     glRenderMode(GL_FEEDBACK);
     gl->render(scene->root());
     const GLint size = glRenderMode(GL_RENDER);
-    EXPECT_GT(size, 0) << "feedback buffer overflow";
+    EXPECT_GE(size, 0) << "feedback buffer overflow";
     Feedback result;
     for (GLint i = 0; i < size;) {
       const GLint token = GLint(buffer[size_t(i++)]);
@@ -138,6 +142,7 @@ protected:
         ++result.polygons;
         i += 3 * n;
       } else if (token == GL_LINE_TOKEN || token == GL_LINE_RESET_TOKEN) {
+        result.lines.emplace_back(SbVec3f(&buffer[size_t(i)]), SbVec3f(&buffer[size_t(i + 3)]));
         i += 6;
       } else if (token == GL_PASS_THROUGH_TOKEN) {
         i += 1;
@@ -385,6 +390,90 @@ TEST_F(WingedEdgeDisplay, ThreeColouredFacesShowTheSingularityClasses)
   c = gl->pixel(64, 64);
   EXPECT_GT(c[2], 0.5f);
   EXPECT_LT(c[0] + c[1], 0.4f);
+}
+
+// Principal directions are drawn as marks of 0.2 model units across each
+// vertex whose ring bends; flat rings have no direction and get no mark.
+// Flat faces used to get an arbitrary frame, or directions from the rounding
+// of slanted coordinates, and on a small model such marks run across the
+// whole view.
+TEST_F(WingedEdgeDisplay, DirectionLinesAreShortMarksWhereTheSurfaceBends)
+{
+  scene->add(node);
+  node->visualizationMode = SoWingedEdge::VIS_MODE_DIRECTION_LINES;
+  node->hideBackfaces = FALSE;
+  node->fillLineCracks = FALSE;
+  node->lineWidth = 1.0f;
+  const SbBox3f box(-0.6f, -0.4f, -0.3f, 0.6f, 0.4f, 0.3f);
+  auto onBoxEdge = [&](const SbVec3f &p) {
+    int extremes = 0;
+    for (int a = 0; a < 3; ++a)
+      extremes += p[a] == box.getMin()[a] || p[a] == box.getMax()[a];
+    return extremes >= 2;
+  };
+  struct Case {
+    const char *name;
+    std::unique_ptr<WingedEdgeMesh> mesh;
+    std::function<bool(const SbVec3f &)> bends; // vertices that get marks
+    int minInk;                                 // pixels at least
+  };
+  const lvmodels::Vec3 low = {-0.6f, -0.4f, -0.3f}, size = {1.2f, 0.8f, 0.6f};
+  const SbRotation slant(SbVec3f(1, 2, 3), 0.7f);
+  auto nowhere = [](const SbVec3f &) { return false; };
+  Case cases[] = {
+      {"flat square grid", grid(4, SbVec3f(-0.8f, -0.8f, 0), 1.6f), nowhere, 0},
+      {"small slanted square",
+       lvtest::buildMesh({lvtest::tiltedSquare(6, 0.05f, slant, SbVec3f(0.2f, 0.1f, 0))}), nowhere,
+       0},
+      {"box", lvtest::buildMesh({lvtest::stripsOf(lvmodels::box(low, size, 4))}), onBoxEdge, 300},
+      {"torus", lvtest::buildMesh({lvtest::stripsOf(lvmodels::torus(0.6f, 0.2f, 48, 16))}),
+       [](const SbVec3f &) { return true; }, 2000},
+  };
+  for (Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    show(c.mesh.get());
+    std::vector<SbVec3f> expected;
+    SbBox3f extent;
+    for (const WEVertex &v : c.mesh->objects.front().vertices) {
+      extent.extendBy(v.position);
+      if (c.bends(v.position))
+        expected.push_back(v.position);
+    }
+
+    // What is drawn, in model units (window 64 pixels a unit, depth over
+    // the camera's near and far planes at 1 and 10 from z = 5).
+    const Feedback fed = feedback();
+    EXPECT_EQ(fed.lines.size(), 2 * expected.size());
+    for (const auto &line : fed.lines) {
+      auto model = [](const SbVec3f &w) {
+        return SbVec3f(w[0] / 64 - 1, w[1] / 64 - 1, 4 - 9 * w[2]);
+      };
+      const SbVec3f a = model(line.first), b = model(line.second);
+      EXPECT_NEAR((a - b).length(), 0.2f, 2e-3f);
+      const SbVec3f middle = (a + b) / 2.0f;
+      float nearest = 1e9f;
+      for (const SbVec3f &p : expected)
+        nearest = std::min(nearest, (p - middle).length());
+      EXPECT_LT(nearest, 2e-3f) << "a mark away from the vertices that bend";
+    }
+
+    // The picture: ink within 0.1 of the model's extent (and a pixel of line
+    // width), marks there and no blob.
+    const int ink = 128 * 128 - count(kWhite);
+    const std::vector<uint8_t> pixels = gl->readColor();
+    const SbVec3f margin(0.1f + 1.5f / 64, 0.1f + 1.5f / 64, 0);
+    const SbVec3f lo = (extent.getMin() - margin + SbVec3f(1, 1, 0)) * 64.0f;
+    const SbVec3f hi = (extent.getMax() + margin + SbVec3f(1, 1, 0)) * 64.0f;
+    EXPECT_GE(ink, c.minInk);
+    EXPECT_LT(ink, (hi[0] - lo[0]) * (hi[1] - lo[1]) / 2);
+    int outside = 0;
+    for (int y = 0; y < 128; ++y)
+      for (int x = 0; x < 128; ++x)
+        if (!isColor(&pixels[size_t(3 * (y * 128 + x))], kWhite) &&
+            (x + 0.5f < lo[0] || x + 0.5f > hi[0] || y + 0.5f < lo[1] || y + 0.5f > hi[1]))
+          ++outside;
+    EXPECT_EQ(outside, 0);
+  }
 }
 
 // The lines keep the colour they were compiled with until the mesh, the

@@ -123,6 +123,17 @@ StripSet openSquare(int n)
   return set;
 }
 
+StripSet tiltedSquare(int n, float cell, const SbRotation &rotation, const SbVec3f &centre)
+{
+  StripSet set = openSquare(n);
+  const SbVec3f middle(n / 2.0f, n / 2.0f, 0.0f);
+  for (SbVec3f &p : set.points) {
+    rotation.multVec((p - middle) * cell, p);
+    p += centre;
+  }
+  return set;
+}
+
 StripSet book()
 {
   // 0 (0,1,0) and 1 (0,0,0) on the fold; the floor faces -z, the wall -x

@@ -53,6 +53,10 @@ StripSet closedCube(SbVec3f low = SbVec3f(0, 0, 0), float size = 1.0f);
 StripSet icosphere(int levels, float radius = 1.0f);
 // n x n quads over [0, n] x [0, n] in z = 0, facing +z; one border loop.
 StripSet openSquare(int n);
+// openSquare(n) with cells of side `cell`, turned by `rotation` about its
+// middle and moved to `centre`: a flat face lying slantwise in space, whose
+// float coordinates are rounded off its plane.
+StripSet tiltedSquare(int n, float cell, const SbRotation &rotation, const SbVec3f &centre);
 // Two unit squares meeting at a right angle along the y axis ("book"):
 // one in z = 0 (x from 0 to 1), one in x = 0 (z from 0 to 1), both facing
 // away from the inside of the fold.

@@ -5,6 +5,7 @@
 #include <Inventor/SbVec3d.h>
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 
 namespace lmesh {
@@ -21,6 +22,12 @@ SbVec3d toDouble(const SbVec3f &v)
 SbVec3f toFloat(const SbVec3d &v)
 {
   return SbVec3f(float(v[0]), float(v[1]), float(v[2]));
+}
+
+double largestCoordinate(const SbVec3f &v)
+{
+  return std::max(std::fabs(double(v[0])),
+                  std::max(std::fabs(double(v[1])), std::fabs(double(v[2]))));
 }
 
 SbVec3d unit(const SbVec3d &v)
@@ -103,7 +110,7 @@ PrincipalCurvatures fitPrincipalCurvatures(const SbVec3f &position, const SbVec3
     return flat(n);
 
   math::Matrix A(m, 5), Q(m, 3);
-  double phi = 0.0;
+  double phi = 0.0, magnitude = largestCoordinate(position);
   previous = first;
   for (std::size_t i = 0; i < m; ++i) {
     const SbVec3d &d = offsets[i];
@@ -111,6 +118,7 @@ PrincipalCurvatures fitPrincipalCurvatures(const SbVec3f &position, const SbVec3
     phi += angleBetween(previous, e) * 2.0 * kPi / total;
     previous = e;
     const double r = d.length();
+    magnitude = std::max(magnitude, largestCoordinate(ring[i]));
     const double u = r * std::cos(phi), v = r * std::sin(phi);
     A(i, 0) = u;
     A(i, 1) = v;
@@ -127,6 +135,15 @@ PrincipalCurvatures fitPrincipalCurvatures(const SbVec3f &position, const SbVec3
   const SbVec3d Xu = row(C, 0), Xv = row(C, 1);
   const double E = Xu.dot(Xu), F = Xu.dot(Xv), G = Xv.dot(Xv);
   const double L = row(C, 2).dot(n), M = row(C, 3).dot(n), N = row(C, 4).dot(n);
+  // How far the quadratic terms lift the patch off its tangent plane at the
+  // neighbours. Within the rounding of the float coordinates that is noise:
+  // a flat face tilted in space or far from the origin would give random
+  // curvatures and directions.
+  double bending = 0.0;
+  for (std::size_t i = 0; i < m; ++i)
+    bending = std::max(bending, std::fabs(A(i, 2) * L + A(i, 3) * M + A(i, 4) * N));
+  if (!(bending > 8.0 * FLT_EPSILON * magnitude))
+    return flat(n);
 
   // Principal directions Xu + mu Xv: the roots of
   // den mu^2 + (N E - L G) mu + (M E - L F) = 0. den = 0 includes every flat
@@ -144,7 +161,8 @@ PrincipalCurvatures fitPrincipalCurvatures(const SbVec3f &position, const SbVec3
     k[i] = (L + 2.0 * M * mu[i] + N * mu[i] * mu[i]) / (E + 2.0 * F * mu[i] + G * mu[i] * mu[i]);
     d[i] = unit(Xu + Xv * mu[i]);
   }
-  if (!std::isfinite(k[0]) || !std::isfinite(k[1]))
+  if (!std::isfinite(k[0]) || !std::isfinite(k[1]) || d[0] == SbVec3d(0, 0, 0) ||
+      d[1] == SbVec3d(0, 0, 0))
     return flat(n);
   if (k[0] < k[1]) {
     std::swap(k[0], k[1]);
@@ -155,6 +173,7 @@ PrincipalCurvatures fitPrincipalCurvatures(const SbVec3f &position, const SbVec3
   result.k2 = k[1];
   result.d1 = toFloat(d[0]);
   result.d2 = toFloat(d[1]);
+  result.directed = true;
   return result;
 }
 

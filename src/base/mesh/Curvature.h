@@ -9,6 +9,8 @@
 
 #include <vector>
 
+struct WEVertex;
+
 namespace lmesh {
 
 struct PrincipalCurvatures {
@@ -16,6 +18,9 @@ struct PrincipalCurvatures {
   double k2 = 0.0;
   SbVec3f d1{0, 0, 0}; // unit direction of k1, tangent to the surface
   SbVec3f d2{0, 0, 0}; // unit direction of k2
+  // False where the ring gives no direction (flat, degenerate or a singular
+  // fit): k1 = k2 = 0 and d1, d2 are an arbitrary unit tangent frame.
+  bool directed = false;
 };
 
 // Fits the patch x(u,v) = p + Xu u + Xv v + Xuu u^2/2 + Xuv uv + Xvv v^2/2
@@ -25,10 +30,14 @@ struct PrincipalCurvatures {
 // to a full turn. Fewer than 5 neighbours: minimum-norm solve; 5: exact;
 // more: least squares. Curvatures are positive where the surface bends
 // towards `normal` (normalized here), so a sphere with outward normals has
-// k1 = k2 = -1/r. A singular solve, a flat patch or an empty ring give
-// k1 = k2 = 0 and a tangent frame orthogonal to the normal.
+// k1 = k2 = -1/r. A singular solve, an empty ring or a patch that is flat
+// (its bending over the ring no more than the rounding of float
+// coordinates) give no direction (see `directed`).
 PrincipalCurvatures fitPrincipalCurvatures(const SbVec3f &p, const SbVec3f &normal,
                                            const std::vector<SbVec3f> &ring);
+// The same fit at a mesh vertex: its position, normal and one-ring walked
+// round from its first edge (WingedEdgeCurvature.cpp).
+PrincipalCurvatures fitPrincipalCurvatures(const WEVertex &v);
 
 // Shape index in [-1, 1] (k1 >= k2): (2/pi) atan((k1 + k2) / (k2 - k1)); 0
 // when both curvatures are below 1e-4 in magnitude; -1 (k1 >= 0) or +1 at

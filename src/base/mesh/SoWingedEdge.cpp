@@ -1,5 +1,6 @@
 #include <Lumivar/mesh/SoWingedEdge.h>
 
+#include <Lumivar/mesh/Curvature.h>
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
 #include <Lumivar/mesh/SoWingedEdgeElement.h>
 #include <Lumivar/mesh/WingedEdgeMesh.h>
@@ -408,12 +409,19 @@ void SoWingedEdge::drawDirectionLines(SoState *state, const WingedEdgeMesh &mesh
     std::vector<bool> positive;
     for (const WingedEdgeObject &object : mesh.objects)
       for (const WEVertex &v : object.vertices) {
-        double k[2];
-        SbVec3f d[2];
-        v.computePrincipalCurvatures(k[0], k[1], d[0], d[1]);
+        // Flat and degenerate rings have no direction to show.
+        const lmesh::PrincipalCurvatures fit = lmesh::fitPrincipalCurvatures(v);
+        if (!fit.directed)
+          continue;
+        const double k[2] = {fit.k1, fit.k2};
+        const SbVec3f d[2] = {fit.d1, fit.d2};
         for (int i = 0; i < 2; ++i) {
-          ends.push_back(v.position + d[i] * 0.1f);
-          ends.push_back(v.position - d[i] * 0.1f);
+          // Marks of 0.2 at most, whatever length a direction comes with.
+          const float length = d[i].length();
+          if (!(length > 0.0f) || !std::isfinite(length))
+            continue;
+          ends.push_back(v.position + d[i] * (0.1f / length));
+          ends.push_back(v.position - d[i] * (0.1f / length));
           positive.push_back(k[i] > 0.0);
         }
       }

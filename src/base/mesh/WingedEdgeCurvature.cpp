@@ -161,9 +161,14 @@ void silhouetteIndex(const WingedEdgeObject &object, double *values, const SbVie
 
 } // namespace
 
+lmesh::PrincipalCurvatures lmesh::fitPrincipalCurvatures(const WEVertex &v)
+{
+  return fitPrincipalCurvatures(v.position, v.normal, ringOf(v));
+}
+
 void WEVertex::computePrincipalCurvatures(double &k1, double &k2, SbVec3f &d1, SbVec3f &d2) const
 {
-  const lmesh::PrincipalCurvatures fit = lmesh::fitPrincipalCurvatures(position, normal, ringOf(*this));
+  const lmesh::PrincipalCurvatures fit = lmesh::fitPrincipalCurvatures(*this);
   k1 = fit.k1;
   k2 = fit.k2;
   d1 = fit.d1;
