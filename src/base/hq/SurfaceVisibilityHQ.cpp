@@ -94,9 +94,7 @@ void SurfaceVisibilityHQ::build(const std::vector<SbVec3f> &corners,
   tris_.clear();
   cellStart_.clear();
   cellTris_.clear();
-  const SbDPMatrix exact(transform);
-  const SbDPMat &forward = exact.getValue();
-  const SbDPMat &backward = exact.inverse().getValue();
+  const SbDPMatrix forward(transform), backward = forward.inverse();
   for (int r = 0; r < 4; ++r)
     for (int c = 0; c < 4; ++c) {
       transform_[r][c] = forward[r][c];
