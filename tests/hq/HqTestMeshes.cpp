@@ -92,6 +92,32 @@ Surface cylinder(double r, double height, int around, int along)
   return s;
 }
 
+Surface trianglesOf(const lvmodels::Part &part)
+{
+  const lvtest::StripSet strips = lvtest::stripsOf(part);
+  Surface s;
+  s.points = strips.points;
+  for (const std::vector<int> &strip : strips.strips)
+    for (size_t k = 2; k < strip.size(); ++k) {
+      // Every second triangle of a strip is drawn with its first two
+      // corners swapped.
+      const bool odd = k % 2 == 1;
+      s.faces.push_back({strip[k - (odd ? 1 : 2)], strip[k - (odd ? 2 : 1)], strip[k]});
+    }
+  return s;
+}
+
+lvmodels::Part partOf(const Surface &surface)
+{
+  lvmodels::Part part;
+  for (const SbVec3f &p : surface.points)
+    part.points.push_back({p[0], p[1], p[2]});
+  for (const std::vector<int> &face : surface.faces)
+    for (size_t i = 1; i + 1 < face.size(); ++i)
+      part.coordIndex.insert(part.coordIndex.end(), {face[0], face[i], face[i + 1], -1});
+  return part;
+}
+
 std::unique_ptr<WingedEdgeMesh> toMesh(const Surface &surface)
 {
   auto mesh = std::make_unique<WingedEdgeMesh>();

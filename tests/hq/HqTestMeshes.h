@@ -18,6 +18,10 @@
 
 class WingedEdgeMesh;
 
+namespace lvmodels {
+struct Part;
+}
+
 namespace hqtest {
 
 // Polygon faces over points, counter-clockwise seen from the front.
@@ -42,6 +46,12 @@ Surface ellipsoid(double a, double b, double c, int slices, int stacks);
 // Open cylinder of radius r about the z axis, z in [0, height], faces
 // facing out; `around` points a ring, `along` cells high.
 Surface cylinder(double r, double height, int around, int along);
+
+// The triangles of a part's strips, each wound as the strip draws it.
+Surface trianglesOf(const lvmodels::Part &part);
+// A part listing the surface's faces one by one, each fanned into strips of
+// one triangle, so that every triangle keeps its own winding.
+lvmodels::Part partOf(const Surface &surface);
 
 // A mesh of one object with the surface's faces (points keep their order).
 std::unique_ptr<WingedEdgeMesh> toMesh(const Surface &surface);

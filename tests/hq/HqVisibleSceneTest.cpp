@@ -1,10 +1,12 @@
 // The sample scene of the HQ line pipeline draws and writes only the lines
 // on surface the eye sees. The lines kept for the writers are checked
 // against rays cast from the lines to the eye through every triangle of
-// the model, on the sample torus and on a model where a sphere hides part
-// of a torus; the writer's outlines and dots lie on the kept lines.
+// the model beyond the near plane, on closed parts however their triangles
+// are wound, on a sheet seen from either side and on a wall that reaches
+// behind the eye; the writer's outlines and dots lie on the kept lines.
 
 #include "HqLineSource.h"
+#include "HqTestMeshes.h"
 
 #include <Lumivar/hq/SbHeModelHQ.h>
 #include <Lumivar/hq/SoHeModelElementHQ.h>
@@ -124,11 +126,12 @@ struct Capture {
 
 // Rays from points to the eye against every triangle, binned by direction
 // as seen from the eye so that each ray meets only the triangles around it.
+// Only hits beyond the near plane count: what lies before it is not drawn.
 class EyeRays {
 public:
   EyeRays(const std::vector<SbVec3f> &triangles, const SbVec3f &eye, const SbVec3f &forward,
-          float tolerance)
-      : triangles_(triangles), eye_(eye), tolerance_(tolerance)
+          float nearDistance, float tolerance)
+      : triangles_(triangles), eye_(eye), near_(nearDistance), tolerance_(tolerance)
   {
     forward_ = forward;
     forward_.normalize();
@@ -142,7 +145,11 @@ public:
       float u0 = 1e9f, u1 = -1e9f, v0 = 1e9f, v1 = -1e9f;
       for (size_t c = 0; c < 3; ++c) {
         float u, v;
-        direction(triangles_[t + c], u, v);
+        if (!direction(triangles_[t + c], u, v)) { // reaches behind the eye: in every cell
+          u0 = v0 = -2;
+          u1 = v1 = 2;
+          break;
+        }
         u0 = std::min(u0, u), u1 = std::max(u1, u), v0 = std::min(v0, v), v1 = std::max(v1, v);
       }
       for (int i = cell(u0); i <= cell(u1); ++i)
@@ -152,8 +159,9 @@ public:
   }
 
   // Nothing of the model lies between the point and the eye (beyond the
-  // tolerance from the point). The models are closed, so a point on
-  // surface turned away has the model itself in front of it.
+  // tolerance from the point and beyond the near plane). On a closed part a
+  // point on surface turned away has the part itself in front of it; a
+  // sheet is seen from either side.
   bool seen(const SbVec3f &p) const
   {
     float u, v;
@@ -177,7 +185,8 @@ public:
       if (bv < 0 || bu + bv > 1)
         continue;
       const float at = e2.dot(r) / det;
-      if (at > 0 && at < 1 && at * reach > tolerance_)
+      const float depth = (p - eye_).dot(forward_) * (1 - at);
+      if (at > 0 && at < 1 && at * reach > tolerance_ && depth >= near_)
         return false;
     }
     return true;
@@ -185,19 +194,24 @@ public:
 
 private:
   static constexpr int kCells = 128;
-  void direction(const SbVec3f &p, float &u, float &v) const
+  // False for a point at or behind the eye, which has no direction on screen.
+  bool direction(const SbVec3f &p, float &u, float &v) const
   {
     const SbVec3f d = p - eye_;
     const float f = std::max(d.dot(forward_), 1e-6f);
     u = d.dot(right_) / f;
     v = d.dot(up_) / f;
+    return d.dot(forward_) > 1e-6f;
   }
   // Directions within +-1.5 (a view of about 112 degrees) over the cells.
-  static int cell(float w) { return std::clamp(int((w + 1.5f) / 3.0f * kCells), 0, kCells - 1); }
+  static int cell(float w)
+  {
+    return std::clamp(int((std::clamp(w, -2.0f, 2.0f) + 1.5f) / 3.0f * kCells), 0, kCells - 1);
+  }
 
   std::vector<SbVec3f> triangles_;
   SbVec3f eye_, forward_, right_, up_;
-  float tolerance_;
+  float near_, tolerance_;
   std::vector<std::vector<size_t>> cells_;
 };
 
@@ -227,6 +241,8 @@ std::string sampleScene()
 struct ModelCase {
   const char *name;
   lvmodels::Model model;
+  double hiddenAtLeast;   // share of the line set on hidden surface
+  double keptHiddenAtMost; // share of the kept length on hidden surface
 };
 
 std::vector<ModelCase> models()
@@ -237,7 +253,39 @@ std::vector<ModelCase> models()
       torus = m;
   // A sphere between the eye and the near side of the torus.
   lvmodels::Model covered{"covered", {torus.parts[0], lvmodels::sphere(0.35f, 32, 16, {0.3f, -1.5f, 1.2f})}};
-  return {{"torus", torus}, {"sphere before a torus", covered}};
+
+  // A 40 x 40 sheet tilted to face the eye, and the same sheet wound the
+  // other way, its back to the eye: the eye sees all of both.
+  hqtest::Surface facing = hqtest::grid(40, 40, [](double u, double v) {
+    return SbVec3f(float(2 * u - 1), float(1.6 * v - 0.8), float(1.2 * v - 0.6));
+  });
+  hqtest::Surface away = facing;
+  for (std::vector<int> &face : away.faces)
+    std::swap(face[1], face[2]);
+
+  // A closed 192-triangle cube listed triangle by triangle, all wound
+  // outward, and with only its first triangle wound the other way, which
+  // turns the whole part inward.
+  hqtest::Surface cube = hqtest::trianglesOf(lvmodels::box({-0.75f, -0.75f, -0.75f}, {1.5f, 1.5f, 1.5f}, 4));
+  hqtest::Surface cubeFirstFlipped = cube;
+  std::swap(cubeFirstFlipped.faces[0][1], cubeFirstFlipped.faces[0][2]);
+
+  // A wall facing the eye between it and a sphere, reaching up past the
+  // eye's height and behind it (the camera looks down at 37 degrees from
+  // z = 3.4): the triangles in front of the sphere reach behind the eye.
+  const hqtest::Surface wall = hqtest::grid(8, 2, [](double u, double v) {
+    return SbVec3f(float(8 * u - 4), -1.2f, float(10 * v - 4));
+  });
+  lvmodels::Model walled{"walled", {hqtest::partOf(wall), lvmodels::sphere(0.5f, 32, 16)}};
+
+  return {{"torus", torus, 0.2, 0.02},
+          {"sphere before a torus", covered, 0.2, 0.02},
+          {"tilted sheet facing the eye", {"facing", {hqtest::partOf(facing)}}, 0, 0.02},
+          {"tilted sheet with its back to the eye", {"away", {hqtest::partOf(away)}}, 0, 0.02},
+          {"cube wound outward", {"cube", {hqtest::partOf(cube)}}, 0.2, 0.02},
+          {"cube with its first triangle wound inward", {"inward", {hqtest::partOf(cubeFirstFlipped)}}, 0.2, 0.02},
+          {"sphere", {"sphere", {lvmodels::sphere(0.9f, 48, 24)}}, 0.2, 0.001},
+          {"sphere behind a wall that reaches behind the eye", walled, 0.01, 0}};
 }
 
 } // namespace
@@ -284,22 +332,22 @@ TEST(HqVisibleScene, WritesTheLinesOnSeenSurfaceOnly)
     for (const SbVec3f &p : capture.triangles)
       box.extendBy(p);
     const EyeRays rays(capture.triangles, camera->position.getValue(), forward,
-                       1e-3f * (box.getMax() - box.getMin()).length());
+                       camera->nearDistance.getValue(), 1e-3f * (box.getMax() - box.getMin()).length());
 
     double allSeen, allHidden, keptSeen, keptHidden;
     measure(capture.lines, rays, allSeen, allHidden);
     measure(capture.kept, rays, keptSeen, keptHidden);
     std::printf("HQ lines on %s: %.0f%% of the line set on hidden surface; %.2f%% of the kept "
                 "length hidden, %.1f%% of the seen length kept\n",
-                c.name, 100 * allHidden / (allSeen + allHidden),
-                100 * keptHidden / (keptSeen + keptHidden), 100 * keptSeen / allSeen);
-    // The model hides a good part of its lines.
-    EXPECT_GT(allHidden, 0.2 * (allSeen + allHidden));
-    EXPECT_LE(keptHidden, 0.02 * (keptSeen + keptHidden));
+                c.name, 100 * allHidden / std::max(allSeen + allHidden, 1e-9),
+                100 * keptHidden / std::max(keptSeen + keptHidden, 1e-9),
+                100 * keptSeen / std::max(allSeen, 1e-9));
+    EXPECT_GE(allHidden, c.hiddenAtLeast * (allSeen + allHidden));
+    EXPECT_LE(keptHidden, c.keptHiddenAtMost * (keptSeen + keptHidden));
     EXPECT_GE(keptSeen, 0.93 * allSeen);
 
     // The writer's outlines and dots lie on the kept lines: every arc
-    // centre and dot centre within a pixel of them.
+    // centre and dot centre in the window within a pixel of them.
     std::vector<bool> near(size_t(kWidth) * kHeight);
     const SbMatrix transform = [&] {
       SbViewVolume v = camera->getViewVolume(float(kWidth) / kHeight);
@@ -307,29 +355,38 @@ TEST(HqVisibleScene, WritesTheLinesOnSeenSurfaceOnly)
       v.getMatrices(affine, projection);
       return affine * projection;
     }();
+    // The window pixel of a point; false behind the eye or far outside.
     auto pixelOf = [&](const SbVec3f &p, int &x, int &y) {
-      SbVec3f ndc;
-      transform.multVecMatrix(p, ndc);
-      x = int(std::floor(ndc[0] * kWidth / 2 + kWidth / 2));
-      y = int(std::floor(ndc[1] * kHeight / 2 + kHeight / 2));
+      SbVec4f h;
+      transform.multVecMatrix(SbVec4f(p[0], p[1], p[2], 1), h);
+      const float fx = h[0] / h[3] * kWidth / 2 + kWidth / 2, fy = h[1] / h[3] * kHeight / 2 + kHeight / 2;
+      if (!(h[3] > 0 && std::fabs(fx) < 1e6f && std::fabs(fy) < 1e6f))
+        return false;
+      x = int(std::floor(fx));
+      y = int(std::floor(fy));
+      return true;
     };
     for (const auto &piece : capture.kept)
       for (size_t i = 0; i < piece.size(); ++i) {
         const SbVec3f b = i + 1 < piece.size() ? piece[i + 1] : piece[i];
         for (int k = 0; k <= 20; ++k) {
           int x, y;
-          pixelOf(piece[i] * (1 - k / 20.0f) + b * (k / 20.0f), x, y);
+          if (!pixelOf(piece[i] * (1 - k / 20.0f) + b * (k / 20.0f), x, y))
+            continue;
           for (int dy = -1; dy <= 1; ++dy)
             for (int dx = -1; dx <= 1; ++dx)
               if (x + dx >= 0 && y + dy >= 0 && x + dx < kWidth && y + dy < kHeight)
                 near[size_t(y + dy) * kWidth + x + dx] = true;
         }
       }
+    // Centres in the window; the lines on the wall run far out of it.
     int centres = 0, off = 0;
     auto check = [&](const SbVec2f &c) {
-      const int x = int(std::floor(c[0] + kWidth / 2)), y = int(std::floor(c[1] + kHeight / 2));
+      const float fx = std::floor(c[0] + kWidth / 2), fy = std::floor(c[1] + kHeight / 2);
+      if (!(fx >= 0 && fy >= 0 && fx < kWidth && fy < kHeight))
+        return;
       ++centres;
-      off += x < 0 || y < 0 || x >= kWidth || y >= kHeight || !near[size_t(y) * kWidth + x];
+      off += !near[size_t(fy) * kWidth + size_t(fx)];
     };
     for (const RecordingOutputHQ::Outline &o : writer->outlines)
       for (const SbVec2f &c : o.arcCentres)

@@ -1,7 +1,7 @@
 // What the eye sees of a model, and the pieces of HQ lines that lie there:
 // two quads, a nearer one covering a strip of a farther one, and a sheet
-// seen from behind beside them, under an orthographic and a perspective
-// view.
+// wound the other way beside them; a cube wound inward and a wall that
+// reaches behind the eye; under an orthographic and a perspective view.
 
 #include "OutlineRecorder.h"
 
@@ -20,12 +20,16 @@ namespace {
 
 constexpr int kSize = 200;
 
-// Far quad z = 0 over x -0.8 .. 0.4 facing +z; beside it, sharing its edge,
-// a quad over x 0.4 .. 0.8 turned away (wound the other way); the near
-// quad z = 0.5 over x -0.2 .. 0.2 facing +z. All span y -0.8 .. 0.8.
-struct Quads {
+// Triangles over corners, three indices each.
+struct Model {
   std::vector<SbVec3f> corners;
   std::vector<int> triangles;
+};
+
+// Far quad z = 0 over x -0.8 .. 0.4 facing +z; beside it, sharing its edge,
+// a quad over x 0.4 .. 0.8 wound the other way (its back to the eye); the
+// near quad z = 0.5 over x -0.2 .. 0.2 facing +z. All span y -0.8 .. 0.8.
+struct Quads : Model {
 
   void quad(float x0, float x1, float z, bool facing)
   {
@@ -45,7 +49,29 @@ struct Quads {
   }
 };
 
-// Looking down -z: one unit is 100 pixels at z = 0 in both views.
+// The cube [-0.5, 0.5]^3 with every triangle wound clockwise seen from
+// outside, as a model whose parts are oriented inward has it.
+Model inwardCube()
+{
+  Model m;
+  for (int i = 0; i < 8; ++i)
+    m.corners.emplace_back(i & 1 ? 0.5f : -0.5f, i & 2 ? 0.5f : -0.5f, i & 4 ? 0.5f : -0.5f);
+  const int outward[6][4] = {{4, 5, 7, 6}, {0, 2, 3, 1}, {1, 3, 7, 5},
+                             {0, 4, 6, 2}, {2, 6, 7, 3}, {0, 1, 5, 4}};
+  for (const auto &q : outward)
+    m.triangles.insert(m.triangles.end(), {q[0], q[2], q[1], q[0], q[3], q[2]});
+  return m;
+}
+
+// One triangle in the plane z = 1 + 2 (x + y) from below the far quad's
+// level to z = 5, behind the eye (z = 3) and the near plane (z = 2).
+Model wallBehindTheEye()
+{
+  return {{SbVec3f(1, 1, 5), SbVec3f(-1.5f, 1, 0), SbVec3f(-0.5f, -1, -2)}, {0, 1, 2}};
+}
+
+// Looking down -z from z = 3, near plane z = 2, far plane z = -2: one unit
+// is 100 pixels at z = 0 in both views.
 SbMatrix orthographicView()
 {
   SbViewVolume v;
@@ -110,30 +136,43 @@ std::vector<LinePointHQ> gathered(const std::vector<std::vector<SbVec3f>> &lines
 
 } // namespace
 
-TEST(SurfaceVisibility, SeenWhereNothingNearerCoversAndTheSurfaceFacesTheEye)
+TEST(SurfaceVisibility, SeenWhereNothingNearerCoversWhateverTheWinding)
 {
-  const Quads model;
+  const Quads quads;
+  const Model cube = inwardCube(), wall = wallBehindTheEye();
+  const float beyondBorder = std::nextafter(0.8f, 1.0f);
   const struct Case {
     const char *what;
+    const Model &model;
     SbVec3f point;
     bool seen;
   } cases[] = {
-      {"far quad in the open", {-0.5f, 0.3f, 0}, true},
-      {"far quad behind the near quad", {0, 0, 0}, false},
-      {"far quad behind the near quad's corner", {0.1f, -0.7f, 0}, false},
-      {"near quad", {0.1f, 0.2f, 0.5f}, true},
-      {"sheet turned away", {0.6f, 0, 0}, false},
-      {"off the model", {0.9f, 0.9f, 0}, true},
-      {"below the far quad by less than the tolerance", {-0.5f, 0, -0.004f}, true},
-      {"below the far quad by more than the tolerance", {-0.5f, 0, -0.05f}, false},
-      {"in front of the near quad", {0, 0, 0.8f}, true},
+      {"far quad in the open", quads, {-0.5f, 0.3f, 0}, true},
+      {"far quad behind the near quad", quads, {0, 0, 0}, false},
+      {"far quad behind the near quad's corner", quads, {0.1f, -0.7f, 0}, false},
+      {"near quad", quads, {0.1f, 0.2f, 0.5f}, true},
+      {"sheet seen from its back", quads, {0.6f, 0, 0}, true},
+      {"on the border edge of the sheet seen from its back", quads, {0.8f, 0.3f, 0}, true},
+      {"a rounding error beyond that edge", quads, {beyondBorder, 0.3f, 0}, true},
+      {"off the model", quads, {0.9f, 0.9f, 0}, true},
+      {"below the far quad by less than the tolerance", quads, {-0.5f, 0, -0.004f}, true},
+      {"below the far quad by more than the tolerance", quads, {-0.5f, 0, -0.05f}, false},
+      {"in front of the near quad", quads, {0, 0, 0.8f}, true},
+      {"front of a cube wound inward", cube, {0.1f, 0.2f, 0.5f}, true},
+      {"back of a cube wound inward", cube, {0.1f, 0.2f, -0.5f}, false},
+      {"behind a wall that reaches behind the eye", wall, {-0.5f, 0.5f, 0}, false},
+      {"on that wall", wall, {-0.5f, 0, 0}, true},
+      {"behind that wall only before the near plane", wall, {0.9f, 0.9f, 0}, true},
   };
   for (const View &view : views()) {
-    SurfaceVisibilityHQ seen;
-    seen.build(model.corners, model.triangles, view.transform, kSize, kSize, 0.01f);
-    EXPECT_EQ(seen.numTriangles(), 6);
-    for (const Case &c : cases)
+    for (const Case &c : cases) {
+      SurfaceVisibilityHQ seen;
+      seen.build(c.model.corners, c.model.triangles, view.transform, kSize, kSize, 0.01f);
       EXPECT_EQ(seen.visible(c.point), c.seen) << view.name << ": " << c.what;
+    }
+    SurfaceVisibilityHQ seen;
+    seen.build(quads.corners, quads.triangles, view.transform, kSize, kSize, 0.01f);
+    EXPECT_EQ(seen.numTriangles(), 6);
   }
 
   // Without triangles nothing is hidden; the tolerance defaults to a
@@ -141,12 +180,12 @@ TEST(SurfaceVisibility, SeenWhereNothingNearerCoversAndTheSurfaceFacesTheEye)
   SurfaceVisibilityHQ none;
   none.build({}, {}, orthographicView(), kSize, kSize);
   EXPECT_TRUE(none.visible(SbVec3f(0, 0, -1)));
-  SurfaceVisibilityHQ quads;
-  quads.build(model.corners, model.triangles, orthographicView(), kSize, kSize);
-  EXPECT_NEAR(quads.tolerance(), 1e-3f * std::sqrt(1.6f * 1.6f * 2 + 0.25f), 1e-6f);
+  SurfaceVisibilityHQ byDefault;
+  byDefault.build(quads.corners, quads.triangles, orthographicView(), kSize, kSize);
+  EXPECT_NEAR(byDefault.tolerance(), 1e-3f * std::sqrt(1.6f * 1.6f * 2 + 0.25f), 1e-6f);
   // Bad corner indices are left out, not read.
   SurfaceVisibilityHQ bad;
-  bad.build(model.corners, {0, 1, 99, -1, 0, 1}, orthographicView(), kSize, kSize);
+  bad.build(quads.corners, {0, 1, 99, -1, 0, 1}, orthographicView(), kSize, kSize);
   EXPECT_EQ(bad.numTriangles(), 0);
 }
 
@@ -154,7 +193,7 @@ TEST(VisibleLines, KeepsThePiecesOnSeenSurfaceWithValuesAtTheirNewEnds)
 {
   const Quads model;
   // Orthographic: one unit is 100 pixels, the near quad hides the far one
-  // over x -0.2 .. 0.2 and the sheet beyond x = 0.4 is turned away.
+  // over x -0.2 .. 0.2; the sheet beyond x = 0.4 shows its back.
   const SbMatrix transform = orthographicView();
   const auto project = projector(transform);
   SurfaceVisibilityHQ seen;
@@ -179,7 +218,7 @@ TEST(VisibleLines, KeepsThePiecesOnSeenSurfaceWithValuesAtTheirNewEnds)
        {1.0f, 0.5f, 0.2f},
        {{-0.6f, -0.2f, 1.0f, 2.0f / 3}, {0.2f, 0.3f, 0.3f, 0.2f}}},
       {"on the near quad", {{{-0.15f, 0, 0.5f}, {0.15f, 0, 0.5f}}}, {0.5f, 0.5f}, {{-0.15f, 0.15f, 0.5f, 0.5f}}},
-      {"onto the sheet turned away", {{{0.25f, 0.5f, 0}, {0.7f, 0.5f, 0}}}, {1, 1}, {{0.25f, 0.4f, 1, 1}}},
+      {"onto the sheet seen from its back", {{{0.25f, 0.5f, 0}, {0.7f, 0.5f, 0}}}, {1, 1}, {{0.25f, 0.7f, 1, 1}}},
       {"wholly behind, and a hidden single vertex",
        {{{-0.1f, 0, 0}, {0.1f, 0.2f, 0}}, {{0, -0.5f, 0}}},
        {1, 1, 1},

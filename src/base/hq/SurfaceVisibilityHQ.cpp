@@ -3,6 +3,7 @@
 #include <Lumivar/hq/SbHeModelHQ.h>
 
 #include <Inventor/SbBox3f.h>
+#include <Inventor/SbDPMatrix.h>
 
 #include <algorithm>
 #include <cmath>
@@ -17,42 +18,59 @@ constexpr float kMargin = 32.0f;
 constexpr float kMinCell = 1.0f;
 constexpr float kMaxCell = 32.0f;
 constexpr double kMaxCells = 4e6;
+// The planes a triangle is cut at, and so the corners of its pieces.
+constexpr int kPlanes = 5;
+constexpr int kMaxCorners = 3 + kPlanes;
 
-struct Projected {
-  double x, y, z; // NDC
-  bool ok;
+// A point in clip space: x, y, z, w.
+struct Homogeneous {
+  double h[4];
 };
 
 // Row-vector convention of SbMatrix: (p, 1) x M.
-Projected projectPoint(const SbMatrix &m, const SbVec3f &p)
+Homogeneous transformPoint(const double m[4][4], double x, double y, double z)
 {
-  double h[4];
+  Homogeneous r;
   for (int c = 0; c < 4; ++c)
-    h[c] = double(p[0]) * m[0][c] + double(p[1]) * m[1][c] + double(p[2]) * m[2][c] + m[3][c];
-  Projected r{0, 0, 0, false};
-  if (!(h[3] > 0.0))
-    return r;
-  r.x = h[0] / h[3];
-  r.y = h[1] / h[3];
-  r.z = h[2] / h[3];
-  r.ok = std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.z);
+    r.h[c] = x * m[0][c] + y * m[1][c] + z * m[2][c] + m[3][c];
   return r;
 }
 
-SbVec3f unprojectPoint(const SbMatrix &inverse, double x, double y, double z)
+double side(const double plane[4], const Homogeneous &p)
 {
-  double h[4];
-  for (int c = 0; c < 4; ++c)
-    h[c] = x * inverse[0][c] + y * inverse[1][c] + z * inverse[2][c] + inverse[3][c];
-  return SbVec3f(float(h[0] / h[3]), float(h[1] / h[3]), float(h[2] / h[3]));
+  return plane[0] * p.h[0] + plane[1] * p.h[1] + plane[2] * p.h[2] + plane[3] * p.h[3];
+}
+
+// The part of the convex polygon where side(plane) >= 0, in its order. A new
+// corner is measured from the corner inside, so that triangles sharing an
+// edge get the very same corner and no ray slips between them.
+int cutPolygon(const Homogeneous *in, int n, const double plane[4], Homogeneous *out)
+{
+  int m = 0;
+  for (int i = 0; i < n; ++i) {
+    const Homogeneous &a = in[i], &b = in[(i + 1) % n];
+    const double da = side(plane, a), db = side(plane, b);
+    if (da >= 0)
+      out[m++] = a;
+    if ((da >= 0) == (db >= 0))
+      continue;
+    const Homogeneous &inside = da >= 0 ? a : b, &outside = da >= 0 ? b : a;
+    const double din = da >= 0 ? da : db, dout = da >= 0 ? db : da;
+    const double t = din / (din - dout);
+    Homogeneous &c = out[m++];
+    for (int k = 0; k < 4; ++k)
+      c.h[k] = inside.h[k] + t * (outside.h[k] - inside.h[k]);
+  }
+  return m;
 }
 
 } // namespace
 
 SurfaceVisibilityHQ::SurfaceVisibilityHQ()
 {
-  transform_.makeIdentity();
-  inverse_.makeIdentity();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c)
+      transform_[r][c] = inverse_[r][c] = r == c ? 1.0 : 0.0;
 }
 
 void SurfaceVisibilityHQ::build(const SbHeModelHQ &model, const SbMatrix &transform, int width,
@@ -76,58 +94,112 @@ void SurfaceVisibilityHQ::build(const std::vector<SbVec3f> &corners,
   tris_.clear();
   cellStart_.clear();
   cellTris_.clear();
-  transform_ = transform;
-  inverse_ = transform.inverse();
+  const SbDPMatrix forward(transform), backward = forward.inverse();
+  for (int r = 0; r < 4; ++r)
+    for (int c = 0; c < 4; ++c) {
+      transform_[r][c] = forward[r][c];
+      inverse_[r][c] = backward[r][c];
+    }
   halfWidth_ = std::max(width, 1) / 2.0f;
   halfHeight_ = std::max(height, 1) / 2.0f;
 
+  // What GL draws lies before the near plane, z >= -w, and what lies there
+  // hides what is behind it, also when the triangle reaches behind the eye.
+  // The band twice the margin around the window keeps the pieces' corners
+  // at a few window sizes, where floats place them to a fraction of a pixel.
+  const double bandX = 1.0 + 2.0 * kMargin / halfWidth_, bandY = 1.0 + 2.0 * kMargin / halfHeight_;
+  const double planes[kPlanes][4] = {
+      {0, 0, 1, 1}, {-1, 0, 0, bandX}, {1, 0, 0, bandX}, {0, -1, 0, bandY}, {0, 1, 0, bandY}};
+
+  // Per corner its clip-space point and the planes it lies beyond (a bit
+  // each); kNotFinite for a corner that cannot be placed.
+  constexpr unsigned kNotFinite = 1u << kPlanes;
   SbBox3f box;
-  std::vector<Projected> projected(corners.size());
+  std::vector<Homogeneous> clip(corners.size());
+  std::vector<unsigned> beyond(corners.size());
   for (size_t i = 0; i < corners.size(); ++i) {
-    projected[i] = projectPoint(transform, corners[i]);
-    if (std::isfinite(corners[i][0]) && std::isfinite(corners[i][1]) && std::isfinite(corners[i][2]))
-      box.extendBy(corners[i]);
+    const SbVec3f &p = corners[i];
+    clip[i] = transformPoint(transform_, p[0], p[1], p[2]);
+    const double *h = clip[i].h;
+    if (!(std::isfinite(h[0]) && std::isfinite(h[1]) && std::isfinite(h[2]) && std::isfinite(h[3]))) {
+      beyond[i] = kNotFinite;
+      continue;
+    }
+    for (int k = 0; k < kPlanes; ++k)
+      beyond[i] |= side(planes[k], clip[i]) >= 0 ? 0u : 1u << k;
+    if (std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]))
+      box.extendBy(p);
   }
   tolerance_ = tolerance > 0 ? tolerance : (box.isEmpty() ? 0.0f : 1e-3f * (box.getMax() - box.getMin()).length());
 
   const int numCorners = int(corners.size());
+  Homogeneous polygon[kMaxCorners], cut[kMaxCorners];
   for (size_t t = 0; t + 2 < triangles.size(); t += 3) {
-    Tri tri;
+    unsigned any = 0, all = ~0u;
     bool ok = true;
     for (int c = 0; c < 3 && ok; ++c) {
       const int i = triangles[t + size_t(c)];
-      ok = i >= 0 && i < numCorners && projected[size_t(i)].ok;
+      ok = i >= 0 && i < numCorners && !(beyond[size_t(i)] & kNotFinite);
       if (!ok)
         break;
-      const Projected &p = projected[size_t(i)];
-      tri.x[c] = float(p.x * halfWidth_);
-      tri.y[c] = float(p.y * halfHeight_);
-      tri.z[c] = float(p.z);
+      polygon[c] = clip[size_t(i)];
+      any |= beyond[size_t(i)];
+      all &= beyond[size_t(i)];
+    }
+    if (!ok || all)
+      continue; // wholly beyond one plane
+    int n = 3;
+    for (int k = 0; k < kPlanes && n >= 3; ++k) {
+      if (!(any & (1u << k)))
+        continue;
+      n = cutPolygon(polygon, n, planes[k], cut);
+      std::copy(cut, cut + n, polygon);
+    }
+    if (n < 3)
+      continue;
+    // The pieces' corners lie within the band before the near plane, so w
+    // is positive unless the transform is degenerate.
+    Tri corner;
+    float x[kMaxCorners], y[kMaxCorners];
+    double z[kMaxCorners];
+    for (int k = 0; k < n && ok; ++k) {
+      const double w = polygon[k].h[3];
+      ok = w > 0;
+      x[k] = float(polygon[k].h[0] / w * halfWidth_);
+      y[k] = float(polygon[k].h[1] / w * halfHeight_);
+      z[k] = polygon[k].h[2] / w;
     }
     if (!ok)
       continue;
-    const double area = (double(tri.x[1]) - tri.x[0]) * (double(tri.y[2]) - tri.y[0]) -
-                        (double(tri.x[2]) - tri.x[0]) * (double(tri.y[1]) - tri.y[0]);
-    if (!(std::fabs(area) > 1e-12))
-      continue; // seen edge-on (or no area): covers nothing
-    tri.front = area > 0;
-    tris_.push_back(tri);
+    // A fan over the piece; all its triangles lie in the triangle's plane.
+    for (int k = 1; k + 1 < n; ++k) {
+      const int at[3] = {0, k, k + 1};
+      for (int c = 0; c < 3; ++c) {
+        corner.x[c] = x[at[c]];
+        corner.y[c] = y[at[c]];
+        corner.z[c] = z[at[c]];
+      }
+      const double area = (double(corner.x[1]) - corner.x[0]) * (double(corner.y[2]) - corner.y[0]) -
+                          (double(corner.x[2]) - corner.x[0]) * (double(corner.y[1]) - corner.y[0]);
+      if (std::fabs(area) > 1e-12) // seen edge-on (or no area): covers nothing
+        tris_.push_back(corner);
+    }
   }
 
   gridX0_ = -halfWidth_ - kMargin;
   gridY0_ = -halfHeight_ - kMargin;
-  double side = 0;
+  double sideLength = 0;
   int counted = 0;
   for (const Tri &t : tris_) {
     const float w = std::max({t.x[0], t.x[1], t.x[2]}) - std::min({t.x[0], t.x[1], t.x[2]});
     const float h = std::max({t.y[0], t.y[1], t.y[2]}) - std::min({t.y[0], t.y[1], t.y[2]});
     if (w < 2 * halfWidth_ && h < 2 * halfHeight_) { // not the few that fill the view
-      side += (w + h) / 2;
+      sideLength += (w + h) / 2;
       ++counted;
     }
   }
   const double extent = (2.0 * halfWidth_ + 2 * kMargin) * (2.0 * halfHeight_ + 2 * kMargin);
-  cellSize_ = float(std::clamp(counted ? side / counted : double(kMaxCell),
+  cellSize_ = float(std::clamp(counted ? sideLength / counted : double(kMaxCell),
                                std::max(double(kMinCell), std::sqrt(extent / kMaxCells)), double(kMaxCell)));
   gridW_ = int(std::ceil((2 * halfWidth_ + 2 * kMargin) / cellSize_));
   gridH_ = int(std::ceil((2 * halfHeight_ + 2 * kMargin) / cellSize_));
@@ -142,10 +214,10 @@ void SurfaceVisibilityHQ::build(const std::vector<SbVec3f> &corners,
     const float fy0 = (ymin - gridY0_) / cellSize_, fy1 = (ymax - gridY0_) / cellSize_;
     if (fx1 < 0 || fy1 < 0 || fx0 >= gridW_ || fy0 >= gridH_)
       return false;
-    c0 = std::max(0, int(fx0));
-    c1 = std::min(gridW_ - 1, int(fx1));
-    r0 = std::max(0, int(fy0));
-    r1 = std::min(gridH_ - 1, int(fy1));
+    c0 = int(std::max(fx0, 0.0f));
+    c1 = int(std::min(fx1, float(gridW_ - 1)));
+    r0 = int(std::max(fy0, 0.0f));
+    r1 = int(std::min(fy1, float(gridH_ - 1)));
     return true;
   };
   for (const Tri &t : tris_) {
@@ -174,22 +246,22 @@ bool SurfaceVisibilityHQ::visible(const SbVec3f &point) const
 {
   if (tris_.empty())
     return true;
-  const Projected p = projectPoint(transform_, point);
-  if (!p.ok)
-    return true; // not drawn anyway
-  const float px = float(p.x * halfWidth_), py = float(p.y * halfHeight_);
-  const int c = int(std::floor((px - gridX0_) / cellSize_));
-  const int r = int(std::floor((py - gridY0_) / cellSize_));
-  if (c < 0 || r < 0 || c >= gridW_ || r >= gridH_)
+  const Homogeneous h = transformPoint(transform_, point[0], point[1], point[2]);
+  if (!(h.h[3] > 0))
+    return true; // at or behind the eye: not drawn anyway
+  const double pz = h.h[2] / h.h[3];
+  const double px = h.h[0] / h.h[3] * halfWidth_, py = h.h[1] / h.h[3] * halfHeight_;
+  if (!std::isfinite(px) || !std::isfinite(py) || !std::isfinite(pz))
+    return true;
+  const double fc = std::floor((px - gridX0_) / cellSize_), fr = std::floor((py - gridY0_) / cellSize_);
+  if (!(fc >= 0 && fr >= 0 && fc < gridW_ && fr < gridH_))
     return true;
 
-  const size_t cell = size_t(r) * gridW_ + c;
-  bool covered = false;
-  double nearestZ = 0;
-  bool nearestFront = true;
+  const size_t cell = size_t(fr) * gridW_ + size_t(fc);
   for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
     const Tri &t = tris_[size_t(cellTris_[size_t(k)])];
-    // Barycentric weights of the point in the screen triangle.
+    // Barycentric weights of the point in the screen triangle; a point on
+    // an edge belongs to both triangles that share it.
     const double x0 = t.x[0], y0 = t.y[0];
     const double e1x = double(t.x[1]) - x0, e1y = double(t.y[1]) - y0;
     const double e2x = double(t.x[2]) - x0, e2y = double(t.y[2]) - y0;
@@ -201,17 +273,14 @@ bool SurfaceVisibilityHQ::visible(const SbVec3f &point) const
     if (!(u >= slack && v >= slack && u + v <= 1 - slack))
       continue;
     // NDC depth is affine in screen position over a plane: the ray's hit.
-    const double z = t.z[0] + u * (double(t.z[1]) - t.z[0]) + v * (double(t.z[2]) - t.z[0]);
-    if (z < p.z) {
-      const SbVec3f hit = unprojectPoint(inverse_, p.x, p.y, z);
-      if ((hit - point).length() > tolerance_)
-        return false; // a nearer part of the model covers the point
-    }
-    if (!covered || z < nearestZ) {
-      covered = true;
-      nearestZ = z;
-      nearestFront = t.front;
-    }
+    const double z = t.z[0] + u * (t.z[1] - t.z[0]) + v * (t.z[2] - t.z[0]);
+    if (!(z < pz))
+      continue;
+    const Homogeneous hit = transformPoint(inverse_, px / halfWidth_, py / halfHeight_, z);
+    const double gap[3] = {hit.h[0] / hit.h[3] - point[0], hit.h[1] / hit.h[3] - point[1],
+                           hit.h[2] / hit.h[3] - point[2]};
+    if (gap[0] * gap[0] + gap[1] * gap[1] + gap[2] * gap[2] > double(tolerance_) * tolerance_)
+      return false; // a nearer part of the model covers the point
   }
-  return nearestFront;
+  return true;
 }

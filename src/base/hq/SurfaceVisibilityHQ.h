@@ -7,13 +7,14 @@
 
 class SbHeModelHQ;
 
-// Which points of a model's surface the eye sees. The triangles are
-// projected once and binned into a grid of screen cells; a query casts the
-// viewing ray through the point's exact screen position against the
-// triangles of its cell. A point is seen when no triangle crosses the ray
-// more than `tolerance` (model units) in front of it and the nearest
-// triangle on the ray faces the eye (counter-clockwise on screen). Points
-// that no triangle covers are seen: nothing hides them.
+// Which points of a model's surface the eye sees. The triangles are cut at
+// the near plane (and at a band around the window) before the perspective
+// divide, projected once and binned into a grid of screen cells; a query
+// casts the viewing ray through the point's exact screen position against
+// the triangles of its cell. A point is seen when no triangle crosses the
+// ray more than `tolerance` (model units) in front of it. The triangles'
+// winding plays no part: the eye sees both sides of a sheet, and the front
+// of a closed part hides its back.
 //
 // Plain geometry, no GL: every output that asks gets the same answer.
 class SurfaceVisibilityHQ {
@@ -22,9 +23,9 @@ public:
 
   // transform: object space -> clip space (model x viewing x projection);
   // width x height: the window in pixels. Triangles are corner indices,
-  // three per triangle; bad indices and triangles reaching to or behind
-  // the eye are left out. tolerance <= 0 takes 1e-3 of the model's
-  // bounding box diagonal.
+  // three per triangle; bad indices and corners that are not finite leave
+  // the triangle out. tolerance <= 0 takes 1e-3 of the model's bounding box
+  // diagonal.
   void build(const std::vector<SbVec3f> &corners, const std::vector<int> &triangles,
              const SbMatrix &transform, int width, int height, float tolerance = 0);
   // The half-edge model's triangles.
@@ -32,6 +33,8 @@ public:
              float tolerance = 0);
 
   bool empty() const { return tris_.empty(); }
+  // Screen triangles held: a triangle cut at the near plane or the band
+  // may become several, one wholly outside none.
   int numTriangles() const { return int(tris_.size()); }
   float tolerance() const { return tolerance_; }
 
@@ -40,15 +43,15 @@ public:
 
 private:
   struct Tri {
-    float x[3], y[3], z[3]; // true pixels from the window centre; NDC depth
-    bool front;
+    float x[3], y[3]; // true pixels from the window centre
+    double z[3];      // NDC depth
   };
 
   std::vector<Tri> tris_;
   std::vector<int> cellStart_; // per cell the first entry in cellTris_; one more at the end
   std::vector<int> cellTris_;
-  SbMatrix transform_;
-  SbMatrix inverse_;
+  double transform_[4][4];
+  double inverse_[4][4];
   float halfWidth_ = 0, halfHeight_ = 0;
   float gridX0_ = 0, gridY0_ = 0, cellSize_ = 8;
   int gridW_ = 0, gridH_ = 0;

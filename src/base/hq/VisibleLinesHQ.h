@@ -10,9 +10,9 @@ class SoState;
 class SurfaceVisibilityHQ;
 
 // The pieces of an HQ line set that lie on surface the eye sees. A polyline
-// that passes behind the model or onto surface turned away ends where it
-// leaves the seen surface and starts again where it comes back, so every
-// piece gets the caps of any line end. The per-vertex thickness and density
+// that passes behind a nearer part of the model ends where it leaves the
+// seen surface and starts again where it comes back, so every piece gets
+// the caps of any line end. The per-vertex thickness and density
 // follow the points: inserted ends take the values interpolated there.
 class VisibleLinesHQ {
 public:
