@@ -137,6 +137,15 @@ struct ScreenLines {
   }
 };
 
+// Loads the torus and gives its footprint in the start view.
+PixelSet torusFootprint()
+{
+  window();
+  loadModel("models/torus.iv");
+  renderFrame();
+  return modelPixels(renderFrame());
+}
+
 } // namespace
 
 // "Write Lines to PDF/TXT" with the silhouettes of the torus shown: both
@@ -144,10 +153,7 @@ struct ScreenLines {
 // nothing else.
 TEST(VarloBuildExport, SilhouettesOfTheTorusReachTheFiles)
 {
-  window();
-  loadModel("models/torus.iv");
-  renderFrame();
-  const PixelSet footprint = modelPixels(renderFrame());
+  const PixelSet footprint = torusFootprint();
   ASSERT_GT(footprint.count(), 10000);
 
   checkBox("Visualization", "Silhouette Edges")->setChecked(true);
@@ -191,10 +197,7 @@ TEST(VarloBuildExport, SilhouettesOfTheTorusReachTheFiles)
 // both arrive.
 TEST(VarloBuildExport, EveryExportItemWritesAtOnceInEitherPipeline)
 {
-  window();
-  loadModel("models/torus.iv");
-  renderFrame();
-  const PixelSet footprint = modelPixels(renderFrame());
+  const PixelSet footprint = torusFootprint();
   ASSERT_GT(footprint.count(), 10000);
   checkBox("Visualization", "Silhouette Edges")->setChecked(true);
   chooseVisualization("Z-Buffer");
