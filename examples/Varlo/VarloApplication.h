@@ -16,6 +16,7 @@ class QByteArray;
 
 class SoAction;
 class SoBaseColor;
+class SoNode;
 class SoNodeSensor;
 class SoSensor;
 class SoSeparator;
@@ -118,9 +119,14 @@ private:
   void createPreset(SoSeparator *textured, SoSeparator *coloured);
   // The preset of the four other programs (VarloPresets.cpp).
   void createVariantPreset(SoSeparator *textured, SoSeparator *coloured);
+  // The filter of a hidden-line style, below a switch that the hidden-line
+  // removal turns on and off with it.
+  SoNode *hiddenLineStyle(SoLineStyleFilter *filter);
   static void fpsCallback(void *userData, SoAction *action);
   static void infoSensorCB(void *userData, SoSensor *sensor);
-  void loadModel(const char *path);
+  // Replaces the model by the file's and names it in the info line; false
+  // (the model shown stays, and its name) when the file gives no scene.
+  bool loadModel(const char *path);
   void resetSceneTransforms();
   // Frames the model just loaded: the mesh generator rebuilds in a delayed
   // sensor, which must run before the bounding box is taken.
@@ -153,8 +159,9 @@ private:
   void render();
   // The common part of the line and steganography exports.
   bool askPdfFileName(QString &path);
-  // Arms the line output for the path through the textured pipeline; code
-  // is the steganography message (none for the plain exports).
+  // Arms the line output of the pipeline shown for the path and writes the
+  // file at once; code is the steganography message (none for the plain
+  // exports).
   void armLineOutput(const QString &path, bool pdf, int steganoMode,
                      const QByteArray *code);
   void writeStringStegano(int steganoMode);
@@ -218,6 +225,8 @@ private:
   // Thickness of the mesh lines of a line visualization in every preset.
   SoLineThickener *meshLineThickener = nullptr;
   SoLineOutput *lineOutput = nullptr;
+  // The line output of the coloured pipeline.
+  SoLineOutput *colouredLineOutput = nullptr;
   SoWingedEdgeOutput *wingedEdgeOutput = nullptr;
   SoLineShape *lineShape = nullptr;
   SoLinePurifier *zigZagPurifier = nullptr;
@@ -227,6 +236,8 @@ private:
 
   std::vector<SoLineStyleFilter *> texturedFilters;
   std::vector<SoLineStyleFilter *> colouredFilters;
+  // The switches above the hidden-line styles' filters of both pipelines.
+  std::vector<SoSwitch *> hiddenLineStyles;
 
   SoWingedEdgeInfo *inputInfo = nullptr;
   SoWingedEdgeInfo *modifiedInfo = nullptr;

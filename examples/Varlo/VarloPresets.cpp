@@ -175,7 +175,7 @@ void VarloApplication::createVariantPreset(SoSeparator *texturedPipeline,
       filter->addChild(texture);
       filter->addChild(thickener);
       filter->addChild(lineShape);
-      texturedPipeline->addChild(filter);
+      texturedPipeline->addChild(style.visible == 0 ? hiddenLineStyle(filter) : filter);
       texturedFilters.push_back(filter);
     }
   }
@@ -199,7 +199,7 @@ void VarloApplication::createVariantPreset(SoSeparator *texturedPipeline,
     display->mLineWidth = style.width;
     filter->addChild(colour);
     filter->addChild(display);
-    colouredPipeline->addChild(filter);
+    colouredPipeline->addChild(style.visible == 0 ? hiddenLineStyle(filter) : filter);
     colouredFilters.push_back(filter);
   }
 }

@@ -1,4 +1,5 @@
 #include "VarloApplication.h"
+#include "SoCycleObjectIds.h"
 
 #include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
 #include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
@@ -33,6 +34,7 @@
 #include <Inventor/nodes/SoCone.h>
 #include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoGroup.h>
+#include <Inventor/nodes/SoIndexedTriangleStripSet.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTexture2.h>
@@ -40,6 +42,7 @@
 #include <Inventor/nodes/SoTransformation.h>
 #include <Inventor/sensors/SoNodeSensor.h>
 
+#include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 
@@ -189,6 +192,9 @@ void VarloApplication::createScene()
   coloured->addChild(new SoLineConcatenator);
   colouredRemover = new SoLineHiddenLineRemover;
   coloured->addChild(colouredRemover);
+  // The line exports while this pipeline is shown write its lines.
+  colouredLineOutput = new SoLineOutput;
+  coloured->addChild(colouredLineOutput);
 
   inputInfoSensor = new SoNodeSensor(&VarloApplication::infoSensorCB, this);
   inputInfoSensor->attach(inputInfo);
@@ -211,13 +217,16 @@ void VarloApplication::createPreset(SoSeparator *textured, SoSeparator *coloured
   // Textured strokes per object id: hidden parts of dash 0 in pen, visible
   // lines in the texture of the id. The mesh lines of a line visualization
   // ("Wireframe") enter the strokes with object id -2; they are drawn like
-  // object 0, but thin.
+  // object 0, but thin. Parts from the seventh on take the styles of their
+  // id modulo 6.
   static const int objectIds[7] = {0, 1, 2, 3, 4, 5, -2};
   static const char *const visibleTextures[7] = {
       "textures/line2.rgb",        "textures/line.rgb",
       "textures/pen_squiggle.rgb", "textures/vangogh.rgb",
       "textures/pen_squiggle.rgb", "textures/vangogh.rgb", "textures/line2.rgb"};
+  SoCycleObjectIds::initClass();
   textured->addChild(newSubdivider(2));
+  textured->addChild(new SoCycleObjectIds);
   for (int k = 0; k < 7; ++k) {
     const int id = objectIds[k];
     SoLineThickener *thickener = id == -2 ? meshLineThickener : lineThickener;
@@ -225,7 +234,7 @@ void VarloApplication::createPreset(SoSeparator *textured, SoSeparator *coloured
     hidden->addChild(newTexture("textures/pen.rgb"));
     hidden->addChild(thickener);
     hidden->addChild(lineShape);
-    textured->addChild(hidden);
+    textured->addChild(hiddenLineStyle(hidden));
     texturedFilters.push_back(hidden);
 
     SoLineStyleFilter *visible = newFilter(id, true, -1);
@@ -250,6 +259,7 @@ void VarloApplication::createPreset(SoSeparator *textured, SoSeparator *coloured
       {{{0, 0, 0}, 0.5f}, {{1, 0, 1}, 0.5f}, {{0.6f, 0, 0.6f}, 4}},
       {{{0, 0, 0}, 0.5f}, {{0.5f, 0.5f, 0.5f}, 0.5f}, {{0, 0, 0}, 4}}};
   coloured->addChild(newSubdivider(3));
+  coloured->addChild(new SoCycleObjectIds);
   for (int id = 0; id < 6; ++id) {
     SoLineStyleFilter *filters[3] = {newFilter(id, false, 0), newFilter(id, false, 1),
                                      newFilter(id, true, -1)};
@@ -262,10 +272,23 @@ void VarloApplication::createPreset(SoSeparator *textured, SoSeparator *coloured
       display->mLineWidth = style.width;
       filters[part]->addChild(colour);
       filters[part]->addChild(display);
-      coloured->addChild(filters[part]);
+      coloured->addChild(part < 2 ? hiddenLineStyle(filters[part]) : filters[part]);
       colouredFilters.push_back(filters[part]);
     }
   }
+}
+
+SoNode *VarloApplication::hiddenLineStyle(SoLineStyleFilter *filter)
+{
+  // Without hidden-line removal the strokes carry no visibility, and a
+  // filter skips a test whose attribute is missing: the hidden style would
+  // draw every line over the visible one. Every line is visible then, so
+  // the hidden style is switched off with the removal.
+  auto *withRemoval = new SoSwitch;
+  withRemoval->whichChild = SO_SWITCH_ALL;
+  withRemoval->addChild(filter);
+  hiddenLineStyles.push_back(withRemoval);
+  return withRemoval;
 }
 
 void VarloApplication::fpsCallback(void *userData, SoAction *action)
@@ -275,6 +298,11 @@ void VarloApplication::fpsCallback(void *userData, SoAction *action)
   if (!action->isOfType(SoGLRenderAction::getClassTypeId()))
     return;
   const SbTime now = SbTime::getTimeOfDay();
+  // The first frame starts the clock: there is no rate before it.
+  if (reference == SbTime::zero()) {
+    reference = now;
+    return;
+  }
   ++frames;
   const double elapsed = (now - reference).getValue();
   if (elapsed > 1.0) {
@@ -299,7 +327,7 @@ void VarloApplication::infoSensorCB(void *userData, SoSensor *)
   }
 }
 
-void VarloApplication::loadModel(const char *path)
+bool VarloApplication::loadModel(const char *path)
 {
   char cwd[1024];
   const bool haveCwd = getcwd(cwd, sizeof(cwd)) != nullptr;
@@ -313,7 +341,7 @@ void VarloApplication::loadModel(const char *path)
 
   if (path[0] == '\0') {
     resetSceneTransforms();
-    return;
+    return false;
   }
 
   SoSearchAction search;
@@ -348,12 +376,12 @@ void VarloApplication::loadModel(const char *path)
   if (!input.openFile(file.c_str())) {
     std::printf("Cannot load %s ...\n", path);
     restore();
-    return;
+    return false;
   }
   if (!input.isValidFile()) {
     restore();
     QMessageBox::information(this, "Error", "Wrong filename! Try again ...");
-    return;
+    return false;
   }
   // Read while the model's folder is current, so that the textures and
   // inline files it names relative to itself are found.
@@ -362,17 +390,33 @@ void VarloApplication::loadModel(const char *path)
   restore();
   if (!read) {
     std::printf("Cannot read %s ...\n", path);
-    return;
+    return false;
   }
   read->ref();
+  // The mesh is built from the triangle strips alone, found as the
+  // generator finds them.
+  search.setType(SoIndexedTriangleStripSet::getClassTypeId());
+  search.setInterest(SoSearchAction::FIRST);
+  search.apply(read);
+  const bool strips = search.getPath() != nullptr;
+  search.reset();
   if (parentNode && geometry && parentNode->isOfType(SoGroup::getClassTypeId())) {
     static_cast<SoGroup *>(parentNode)->replaceChild(geometry, read);
     read->setName("GeometryNode");
   }
   read->unref();
   updateWingedEdgeGeneration();
-  std::cout << "Model loaded!" << std::endl;
+  // The info line names the model shown.
+  QString shown = QFile::decodeName(path);
+  if (strips) {
+    std::cout << "Model loaded!" << std::endl;
+  } else {
+    std::printf("%s holds no triangle strips, so it gives no mesh\n", path);
+    shown += " (no triangle strips: no mesh)";
+  }
+  fileNameLabel->setText(shown);
   resetSceneTransforms();
+  return true;
 }
 
 void VarloApplication::resetSceneTransforms()

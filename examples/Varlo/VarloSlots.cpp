@@ -18,6 +18,8 @@
 #include <Lumivar/mesh/SoWingedEdge.h>
 
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
+#include <Inventor/SoDB.h>
+#include <Inventor/sensors/SoSensorManager.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
 #include <Inventor/nodes/SoTexture2.h>
@@ -88,7 +90,6 @@ void VarloApplication::openFile()
   const QString path = varloDialogs().openFileName(nullptr, QString(), "*.iv");
   if (path.isEmpty())
     return;
-  fileNameLabel->setText(path);
   auto *empty = new SoSeparator;
   viewer->setSceneGraph(empty);
   loadModel(QFile::encodeName(path).constData());
@@ -136,7 +137,7 @@ void VarloApplication::changeLineCrackMode(int id)
 void VarloApplication::changeBackfacesMode(int id)
 {
   static bool flag = true;
-  toggle(appearanceMenu, id, flag);
+  wingedEdge->hideBackfaces = toggle(appearanceMenu, id, flag);
 }
 
 void VarloApplication::changeSilhouetteMode(bool on)
@@ -148,6 +149,8 @@ void VarloApplication::changeEdgeHLRMode(bool on)
 {
   texturedRemover->active = on;
   colouredRemover->active = on;
+  for (SoSwitch *style : hiddenLineStyles)
+    style->whichChild = on ? SO_SWITCH_ALL : SO_SWITCH_NONE;
 }
 
 void VarloApplication::changeBorderEdgesMode(bool on)
@@ -394,22 +397,26 @@ bool VarloApplication::askPdfFileName(QString &path)
 void VarloApplication::armLineOutput(const QString &path, bool pdf,
                                      int steganoMode, const QByteArray *code)
 {
-  // The output node sits in the textured pipeline: select it for the next
-  // render, which writes the file, then restore the user's choice.
-  changeLineStyleMode(true);
+  // Each pipeline has its output node: the file holds the lines of the
+  // pipeline shown.
+  SoLineOutput *output =
+      pipelineSwitch->whichChild.getValue() == 1 ? colouredLineOutput : lineOutput;
   if (pdf && !code)
-    lineOutput->compression = TRUE;
-  lineOutput->filename = QFile::encodeName(path).constData();
-  lineOutput->steganoMode = steganoMode;
+    output->compression = TRUE;
+  output->filename = QFile::encodeName(path).constData();
+  output->steganoMode = steganoMode;
   if (code)
-    lineOutput->setCode(std::string(code->constData(), code->size()));
+    output->setCode(std::string(code->constData(), code->size()));
   if (pdf) {
-    lineOutput->lineWidth = static_cast<float>(exportLineWidth * 0.4);
-    lineOutput->writePDF();
+    output->lineWidth = static_cast<float>(exportLineWidth * 0.4);
+    output->writePDF();
   } else {
-    lineOutput->writeTXT();
+    output->writeTXT();
   }
-  changeLineStyleMode(lineStylesCheck->isChecked());
+  // Written now: a scheduled redraw would let a second export re-arm the
+  // node before this one is written.
+  SoDB::getSensorManager()->processDelayQueue(TRUE);
+  render();
 }
 
 void VarloApplication::writeLinesToPDFFile()

@@ -1,5 +1,5 @@
 // Line export in each build: the torus with its silhouettes, as the user
-// sees it, reaches the PDF and the text file. The oracle is the model's
+// sees it in either pipeline, reaches the PDF and the text file at once. The oracle is the model's
 // footprint on screen and the strokes drawn there.
 
 #include "VarloTestSupport.h"
@@ -9,7 +9,10 @@
 
 #include <Lumivar/lines/SoLineOutput.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QImage>
+#include <QMenu>
 
 #include <gtest/gtest.h>
 
@@ -19,99 +22,11 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 using namespace varlotest;
 
 namespace {
-
-// A set of window pixels (x right, y up from the lower-left corner).
-struct Mask {
-  int width = 0;
-  int height = 0;
-  std::vector<char> on;
-
-  Mask(int w, int h) : width(w), height(h), on(size_t(w) * size_t(h), 0) {}
-  bool at(int x, int y) const
-  {
-    return x >= 0 && y >= 0 && x < width && y < height && on[size_t(y) * width + x];
-  }
-  void set(int x, int y)
-  {
-    if (x >= 0 && y >= 0 && x < width && y < height)
-      on[size_t(y) * width + x] = 1;
-  }
-  int count() const { return int(std::count(on.begin(), on.end(), 1)); }
-  // Every pixel within `r` pixels (along both axes) of a set one.
-  Mask grown(int r) const
-  {
-    Mask out(width, height);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        if (at(x, y))
-          for (int dy = -r; dy <= r; ++dy)
-            for (int dx = -r; dx <= r; ++dx)
-              out.set(x + dx, y + dy);
-    return out;
-  }
-  // The pixels that stay set when every unset one is grown by `r`.
-  Mask shrunk(int r) const
-  {
-    Mask unset(width, height);
-    for (size_t i = 0; i < on.size(); ++i)
-      unset.on[i] = !on[i];
-    Mask out = unset.grown(r);
-    for (char &pixel : out.on)
-      pixel = !pixel;
-    return out;
-  }
-  // Set pixels with an unset neighbour: the outline of a region.
-  Mask outline() const
-  {
-    Mask out(width, height);
-    for (int y = 0; y < height; ++y)
-      for (int x = 0; x < width; ++x)
-        if (at(x, y) && (!at(x - 1, y) || !at(x + 1, y) || !at(x, y - 1) || !at(x, y + 1)))
-          out.set(x, y);
-    return out;
-  }
-  // Share of the set pixels of `other` that are set here.
-  double covers(const Mask &other) const
-  {
-    int hit = 0;
-    for (size_t i = 0; i < on.size(); ++i)
-      hit += other.on[i] && on[i];
-    return other.count() ? double(hit) / other.count() : 0.0;
-  }
-};
-
-// The model's footprint: the pixels whose colour differs from the
-// background (the corner pixel), closed over the highlights of the
-// shading, which come close to the background's white.
-Mask modelPixels(const Frame &frame)
-{
-  Mask mask(frame.width, frame.height);
-  const unsigned char *background = frame.at(0, 0);
-  for (int y = 0; y < frame.height; ++y)
-    for (int x = 0; x < frame.width; ++x) {
-      const unsigned char *p = frame.at(x, y);
-      for (int c = 0; c < 3; ++c)
-        if (std::abs(p[c] - background[c]) > 24)
-          mask.set(x, y);
-    }
-  return mask.grown(12).shrunk(12);
-}
-
-// Ink on the white background of a view that draws only the strokes.
-Mask inkPixels(const Frame &frame)
-{
-  Mask mask(frame.width, frame.height);
-  for (int y = 0; y < frame.height; ++y)
-    for (int x = 0; x < frame.width; ++x) {
-      const unsigned char *p = frame.at(x, y);
-      if (p[0] < 200 || p[1] < 200 || p[2] < 200)
-        mask.set(x, y);
-    }
-  return mask;
-}
 
 // Page inches of the export to window pixels. The drawing's larger extent
 // is scaled to drawingSize inches; its window extent is the footprint's,
@@ -119,7 +34,7 @@ Mask inkPixels(const Frame &frame)
 struct PageToWindow {
   double minX = 0.0, minY = 0.0, inchesPerPixel = 1.0;
 
-  explicit PageToWindow(const Mask &footprint)
+  explicit PageToWindow(const PixelSet &footprint)
   {
     int x0 = footprint.width, y0 = footprint.height, x1 = -1, y1 = -1;
     for (int y = 0; y < footprint.height; ++y)
@@ -145,10 +60,10 @@ struct PageToWindow {
 };
 
 // The pixels the polylines pass through, sampled every half pixel.
-Mask tracePolylines(const StegoPolylines &polylines, const PageToWindow &map, int width,
+PixelSet tracePolylines(const StegoPolylines &polylines, const PageToWindow &map, int width,
                     int height)
 {
-  Mask mask(width, height);
+  PixelSet mask(width, height);
   for (const StegoPolyline &line : polylines)
     for (size_t k = 1; k < line.size(); ++k) {
       const double ax = map.x(line[k - 1].x), ay = map.y(line[k - 1].y);
@@ -163,9 +78,9 @@ Mask tracePolylines(const StegoPolylines &polylines, const PageToWindow &map, in
 }
 
 // The ink of the rendered first page, in window pixels.
-Mask pdfInk(const std::string &pdf, const PageToWindow &map, int width, int height)
+PixelSet pdfInk(const std::string &pdf, const PageToWindow &map, int width, int height)
 {
-  Mask mask(width, height);
+  PixelSet mask(width, height);
   const int dpi = int(std::lround(1.0 / map.inchesPerPixel));
   const lvtest::Image page = lvtest::renderPdf(pdf, dpi);
   EXPECT_TRUE(page.valid());
@@ -177,6 +92,60 @@ Mask pdfInk(const std::string &pdf, const PageToWindow &map, int width, int heig
   return mask;
 }
 
+bool exists(const std::string &path)
+{
+  struct stat info;
+  return stat(path.c_str(), &info) == 0;
+}
+
+// What a line file may hold: the model's outline in the footprint of the
+// shaded view, and the ink of the view that shows the strokes alone.
+struct ScreenLines {
+  PixelSet footprint;
+  PixelSet outline;
+  PixelSet nearModel;
+  PixelSet nearScreen;
+  PageToWindow map;
+
+  ScreenLines(const PixelSet &model, const PixelSet &screen)
+      : footprint(model), outline(model.outline()), nearModel(model.grown(3)),
+        nearScreen(screen.grown(3)), map(model)
+  {
+  }
+  // The lines of a text file lie on the screen's lines and trace the
+  // model's outline.
+  void expectText(const std::string &txt) const
+  {
+    const StegoPolylines lines = lvtest::readTextPolylines(lvtest::readFile(txt));
+    ASSERT_GT(lines.size(), 0u);
+    const PixelSet traced = tracePolylines(lines, map, footprint.width, footprint.height);
+    EXPECT_GT(nearModel.covers(traced), 0.99);
+    EXPECT_GT(nearScreen.covers(traced), 0.99);
+    EXPECT_GT(traced.grown(3).covers(outline), 0.9);
+  }
+  // The ink of a PDF page: lines on the screen's lines along the outline,
+  // not a blob.
+  void expectPdf(const std::string &pdf) const
+  {
+    ASSERT_EQ(lvtest::qpdfCheck(pdf).exitCode, 0);
+    const PixelSet ink = pdfInk(pdf, map, footprint.width, footprint.height);
+    EXPECT_GT(nearModel.covers(ink), 0.99);
+    EXPECT_GT(nearScreen.covers(ink), 0.97);
+    EXPECT_GT(ink.grown(3).covers(outline), 0.9);
+    EXPECT_GT(ink.count(), outline.count() / 2);
+    EXPECT_LT(ink.count(), footprint.count() / 4);
+  }
+};
+
+// Loads the torus and gives its footprint in the start view.
+PixelSet torusFootprint()
+{
+  window();
+  loadModel("models/torus.iv");
+  renderFrame();
+  return modelPixels(renderFrame());
+}
+
 } // namespace
 
 // "Write Lines to PDF/TXT" with the silhouettes of the torus shown: both
@@ -184,10 +153,7 @@ Mask pdfInk(const std::string &pdf, const PageToWindow &map, int width, int heig
 // nothing else.
 TEST(VarloBuildExport, SilhouettesOfTheTorusReachTheFiles)
 {
-  window();
-  loadModel("models/torus.iv");
-  renderFrame();
-  const Mask footprint = modelPixels(renderFrame());
+  const PixelSet footprint = torusFootprint();
   ASSERT_GT(footprint.count(), 10000);
 
   checkBox("Visualization", "Silhouette Edges")->setChecked(true);
@@ -205,22 +171,14 @@ TEST(VarloBuildExport, SilhouettesOfTheTorusReachTheFiles)
   // The strokes alone: "Z-Buffer" draws no colour.
   chooseVisualization("Z-Buffer");
   settle(100);
-  const Mask screen = inkPixels(renderFrame());
+  const PixelSet screen = inkPixels(renderFrame());
   ASSERT_GT(screen.count(), 3000);
 
-  const PageToWindow map(footprint);
-  const int w = footprint.width, h = footprint.height;
-  const Mask nearModel = footprint.grown(3), nearScreen = screen.grown(3);
-  const Mask outline = footprint.outline();
-
+  const ScreenLines oracle(footprint, screen);
+  oracle.expectText(txt);
+  oracle.expectPdf(pdf);
+  // The PDF draws the text file's points.
   const StegoPolylines lines = lvtest::readTextPolylines(lvtest::readFile(txt));
-  ASSERT_GT(lines.size(), 0u);
-  const Mask traced = tracePolylines(lines, map, w, h);
-  EXPECT_GT(nearModel.covers(traced), 0.99);
-  EXPECT_GT(nearScreen.covers(traced), 0.99);
-  EXPECT_GT(traced.grown(3).covers(outline), 0.9);
-
-  ASSERT_EQ(lvtest::qpdfCheck(pdf).exitCode, 0);
   const StegoPolylines drawn =
       lvtest::polylinesOf(lvtest::readPdfStrokes(lvtest::qpdfExpand(pdf)));
   ASSERT_EQ(drawn.size(), lines.size());
@@ -231,10 +189,72 @@ TEST(VarloBuildExport, SilhouettesOfTheTorusReachTheFiles)
       EXPECT_NEAR(drawn[i][k].y, lines[i][k].y, 1e-3);
     }
   }
-  const Mask ink = pdfInk(pdf, map, w, h);
-  EXPECT_GT(nearModel.covers(ink), 0.99);
-  EXPECT_GT(ink.grown(3).covers(outline), 0.9);
-  // Lines, not a blob.
-  EXPECT_GT(ink.count(), outline.count() / 2);
-  EXPECT_LT(ink.count(), footprint.count() / 4);
+}
+
+// Every line export item, with "Line Styles" on and off: the file is there
+// right after the action, without waiting for a redraw, and holds the lines
+// that the pipeline shown draws; a PDF and a text file asked for in a row
+// both arrive.
+TEST(VarloBuildExport, EveryExportItemWritesAtOnceInEitherPipeline)
+{
+  const PixelSet footprint = torusFootprint();
+  ASSERT_GT(footprint.count(), 10000);
+  checkBox("Visualization", "Silhouette Edges")->setChecked(true);
+  chooseVisualization("Z-Buffer");
+
+  lvtest::TempDir dir;
+  QImage image(8, 2, QImage::Format_Grayscale8);
+  image.fill(255);
+  const QString pgm = QString::fromStdString(dir.file("code.pgm"));
+  ASSERT_TRUE(image.save(pgm, "PGM"));
+  const struct {
+    const char *item;
+    bool fromImage;
+  } codes[] = {
+      {"Write String Line Width Steganography PDF File ...", false},
+      {"Write String Line Ratio Steganography PDF File ...", false},
+      {"Write String Angled Lines Steganography PDF File ...", false},
+      {"Write String Line Length Steganography PDF File ...", false},
+      {"Write String Line Color Steganography PDF File ...", false},
+      {"Write Image Line Width Steganography PDF File ...", true},
+      {"Write Image Line Ratio Steganography PDF File ...", true},
+  };
+
+  for (bool lineStyles : {true, false}) {
+    const std::string pipeline = lineStyles ? "textured" : "coloured";
+    SCOPED_TRACE(pipeline);
+    checkBox("Line Style and Texture Settings", "Line Styles")->setChecked(lineStyles);
+    settle(100);
+    const Frame frame = renderFrame();
+    keepPicture(frame, "export-screen-" + pipeline);
+    const PixelSet screen = inkPixels(frame);
+    ASSERT_GT(screen.count(), 3000);
+    const ScreenLines oracle(footprint, screen);
+
+    const std::string pdf = dir.file(pipeline + ".pdf"), txt = dir.file(pipeline + ".txt");
+    answerFileDialogs({QString::fromStdString(pdf), QString::fromStdString(txt)});
+    menuItem(inspect().fileMenu(), "Write Lines to &PDF File ...")->trigger();
+    menuItem(inspect().fileMenu(), "Write Lines to &TXT File ...")->trigger();
+    ASSERT_TRUE(exists(pdf));
+    ASSERT_TRUE(exists(txt));
+    oracle.expectPdf(pdf);
+    oracle.expectText(txt);
+
+    for (const auto &code : codes) {
+      SCOPED_TRACE(code.item);
+      const std::string coded = dir.file(pipeline + "-" + std::to_string(&code - codes) + ".pdf");
+      if (code.fromImage) {
+        answerFileDialogs({QString::fromStdString(coded), pgm});
+      } else {
+        answerFileDialogs({QString::fromStdString(coded)});
+        answerTextDialogs({QString("Varlo")});
+      }
+      {
+        CaptureStdout quiet; // the image's pixels and the code are printed
+        menuItem(inspect().steganographyMenu(), code.item)->trigger();
+      }
+      ASSERT_TRUE(exists(coded));
+      oracle.expectPdf(coded);
+    }
+  }
 }

@@ -1,5 +1,5 @@
-// The export slots: line files through the deferred write of the output
-// node, the steganography codes it is handed.
+// The export slots: line files written at once by the output node of the
+// pipeline shown, the steganography codes it is handed.
 
 #include "VarloTestSupport.h"
 
@@ -7,6 +7,7 @@
 #include "support/SteganographyDecoders.h"
 
 #include <Lumivar/lines/SoLineOutput.h>
+#include <Lumivar/mesh/SoWingedEdge.h>
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
@@ -27,6 +28,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 
 #include <sys/stat.h>
 
@@ -48,8 +50,8 @@ SoLineOutput *output()
 } // namespace
 
 // In the start state the line set is empty ("Flat Shading" sends no lines):
-// the exports still write a valid file, and only at the next render.
-TEST(VarloExport, DefaultStateWritesValidEmptyFilesOnTheNextRender)
+// the exports still write a valid file, at once.
+TEST(VarloExport, DefaultStateWritesValidEmptyFilesAtOnce)
 {
   window();
   lvtest::TempDir dir;
@@ -66,8 +68,6 @@ TEST(VarloExport, DefaultStateWritesValidEmptyFilesOnTheNextRender)
   EXPECT_FLOAT_EQ(output()->lineWidth.getValue(), 2.0f); // texture size 5 x 0.4
   EXPECT_EQ(output()->steganoMode.getValue(), SoLineOutput::NO_STEGANO);
   EXPECT_EQ(output()->filename.getValue(), SbString(pdf.c_str()));
-  EXPECT_FALSE(exists(pdf));
-  renderFrame();
   ASSERT_TRUE(exists(pdf));
   EXPECT_EQ(lvtest::qpdfCheck(pdf).exitCode, 0);
 
@@ -75,7 +75,6 @@ TEST(VarloExport, DefaultStateWritesValidEmptyFilesOnTheNextRender)
   menuItem(inspect().fileMenu(), "Write Lines to &TXT File ...")->trigger();
   EXPECT_EQ(dialogCalls()[1].caption, "Choose a TXT file to save vector graphic to ...");
   EXPECT_EQ(dialogCalls()[1].filter, "*.txt");
-  renderFrame();
   ASSERT_TRUE(exists(txt));
   EXPECT_EQ(lvtest::readFile(txt), "");
 }
@@ -92,25 +91,39 @@ TEST(VarloExport, NonAsciiFileName)
   EXPECT_TRUE(exists(QFile::encodeName(name).toStdString()));
 }
 
-// With "Line Styles" off the coloured pipeline is shown: the armed write
-// waits until the textured pipeline is drawn again.
-TEST(VarloExport, WriteWaitsForTheTexturedPipeline)
+// With "Line Styles" off the coloured pipeline is shown: its own output
+// node writes the file at once, the pipeline stays, and showing the
+// textured pipeline later writes nothing more.
+TEST(VarloExport, ColouredPipelineWritesAtOnce)
 {
-  window();
+  VarloInspector w = inspect();
   lvtest::TempDir dir;
-  const std::string pdf = dir.file("later.pdf");
+  const std::string pdf = dir.file("now.pdf");
   auto *lineStyles = child<QCheckBox>(toolWindow("Line Style and Texture Settings"),
                                       "Line Styles");
   lineStyles->setChecked(false);
-  EXPECT_EQ(inspect().pipelineSwitch()->whichChild.getValue(), 1);
+  EXPECT_EQ(w.pipelineSwitch()->whichChild.getValue(), 1);
+  output()->filename = "untouched";
   answerFileDialogs({QString::fromStdString(pdf)});
   invoke("writeLinesToPDFFile");
-  EXPECT_EQ(inspect().pipelineSwitch()->whichChild.getValue(), 1);
-  renderFrame();
-  EXPECT_FALSE(exists(pdf));
+  EXPECT_EQ(w.pipelineSwitch()->whichChild.getValue(), 1);
+  EXPECT_FALSE(w.wingedEdge()->sendLines.getValue());
+  ASSERT_TRUE(exists(pdf));
+  EXPECT_EQ(lvtest::qpdfCheck(pdf).exitCode, 0);
+  SoLineOutput *coloured = w.colouredLineOutput();
+  EXPECT_TRUE(coloured->compression.getValue());
+  EXPECT_FLOAT_EQ(coloured->lineWidth.getValue(), 2.0f);
+  EXPECT_EQ(coloured->steganoMode.getValue(), SoLineOutput::NO_STEGANO);
+  EXPECT_EQ(coloured->filename.getValue(), SbString(pdf.c_str()));
+  EXPECT_EQ(output()->filename.getValue(), SbString("untouched"));
+
+  ASSERT_EQ(std::remove(pdf.c_str()), 0);
   lineStyles->setChecked(true);
   renderFrame();
-  EXPECT_TRUE(exists(pdf));
+  lineStyles->setChecked(false);
+  renderFrame();
+  EXPECT_FALSE(exists(pdf));
+  EXPECT_FALSE(exists("untouched"));
 }
 
 TEST(VarloExport, CancelledDialogsChangeNothing)

@@ -233,6 +233,77 @@ TEST(VarloLoad, InvalidFileShowsTheErrorBox)
   EXPECT_EQ(cwd(), before);
 }
 
+// A file that does not load leaves the model shown, and the info line
+// keeps naming it.
+TEST(VarloLoad, FailedOpenKeepsTheInfoLineOnTheModelShown)
+{
+  window();
+  lvtest::TempDir dir;
+  writeFile(dir.file("square.iv"), kSquare);
+  writeFile(dir.file("notes.iv"), "these are no scene graph\n");
+  writeFile(dir.file("broken.iv"), "#Inventor V2.1 ascii\nSeparator { Cube { width } \n");
+  auto *label = child<QLabel>(window(), "Filename");
+  answerFileDialogs({QString::fromStdString(dir.file("square.iv"))});
+  {
+    CaptureStdout quiet;
+    menuItem(inspect().fileMenu(), "&Open Model File")->trigger();
+  }
+  ASSERT_EQ(label->text().toStdString(), dir.file("square.iv"));
+  SoNode *square = namedNode("GeometryNode");
+
+  const struct {
+    const char *file;
+    bool messageBox;
+  } rows[] = {{"notes.iv", true}, {"absent.iv", false}, {"broken.iv", false}};
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.file);
+    answerFileDialogs({QString::fromStdString(dir.file(row.file))});
+    MessageBoxSeen seen;
+    if (row.messageBox)
+      answerNextMessageBox(seen);
+    {
+      CaptureStdout quiet;
+      menuItem(inspect().fileMenu(), "&Open Model File")->trigger();
+    }
+    EXPECT_EQ(seen.seen, row.messageBox);
+    EXPECT_EQ(namedNode("GeometryNode"), square);
+    EXPECT_EQ(label->text().toStdString(), dir.file("square.iv"));
+  }
+}
+
+// A model of face sets, with no triangle strip, gives no mesh: the window
+// and the console say so instead of reporting a loaded model.
+TEST(VarloLoad, ModelWithoutTriangleStripsSaysItGivesNoMesh)
+{
+  window();
+  lvtest::TempDir dir;
+  writeFile(dir.file("faces.iv"), R"(#Inventor V2.1 ascii
+Separator {
+  Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0 ] }
+  IndexedFaceSet { coordIndex [ 0, 1, 3, 2, -1 ] }
+}
+)");
+  answerFileDialogs({QString::fromStdString(dir.file("faces.iv"))});
+  CaptureStdout out;
+  menuItem(inspect().fileMenu(), "&Open Model File")->trigger();
+  const std::string printed = out.text();
+  EXPECT_EQ(printed.find("Model loaded!"), std::string::npos) << printed;
+  EXPECT_NE(printed.find(dir.file("faces.iv") + " holds no triangle strips, so it gives no mesh"),
+            std::string::npos)
+      << printed;
+  const QString shown = child<QLabel>(window(), "Filename")->text();
+  EXPECT_TRUE(shown.startsWith(QString::fromStdString(dir.file("faces.iv")))) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("no triangle strips")) << shown.toStdString();
+  EXPECT_TRUE(shown.contains("no mesh")) << shown.toStdString();
+
+  // A model of strips afterwards is named plainly.
+  writeFile(dir.file("square.iv"), kSquare);
+  answerFileDialogs({QString::fromStdString(dir.file("square.iv"))});
+  CaptureStdout quiet;
+  menuItem(inspect().fileMenu(), "&Open Model File")->trigger();
+  EXPECT_EQ(child<QLabel>(window(), "Filename")->text().toStdString(), dir.file("square.iv"));
+}
+
 // A valid header with a body that does not parse: nothing changes.
 TEST(VarloLoad, UnreadableBodyChangesNothing)
 {

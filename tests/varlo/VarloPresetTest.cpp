@@ -1,7 +1,8 @@
 // The scene preset of the program this test is linked for, read from the
-// nodes: the filters at the end of the textured pipeline (after the line
-// output) and of the coloured one (after its hidden-line remover), what
-// each filter tests and holds, and what the four texture groups change.
+// nodes: the filters at the end of the textured pipeline and of the
+// coloured one (after the line output of each), what each filter tests and
+// holds, which of them the hidden-line removal switches, and what the four
+// texture groups change.
 
 #include "VarloTestSupport.h"
 
@@ -21,6 +22,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -186,6 +188,25 @@ void expectSubdivider(std::vector<SoNode *> &nodes, int dashes)
   nodes.erase(nodes.begin());
 }
 
+// Takes each filter of a hidden-line style out of the switch that holds it
+// (the hidden-line removal switches it); tells which ones were held so.
+std::vector<bool> takeOutOfSwitches(std::vector<SoNode *> &nodes)
+{
+  std::vector<bool> held;
+  for (SoNode *&node : nodes) {
+    held.push_back(node->isOfType(SoSwitch::getClassTypeId()));
+    if (!held.back())
+      continue;
+    auto *withRemoval = static_cast<SoSwitch *>(node);
+    EXPECT_EQ(withRemoval->getNumChildren(), 1);
+    const auto &all = inspect().hiddenLineStyles();
+    EXPECT_NE(std::find(all.begin(), all.end(), withRemoval), all.end());
+    if (withRemoval->getNumChildren() == 1)
+      node = withRemoval->getChild(0);
+  }
+  return held;
+}
+
 template <class T> T *childAs(SoNode *group, int i)
 {
   auto *g = static_cast<SoGroup *>(group);
@@ -205,6 +226,7 @@ TEST(VarloPreset, TexturedPipelineEndsWithThePresetFilters)
   std::vector<SoNode *> nodes =
       appendedAfter(w.pipelineSwitch()->getChild(0), w.lineOutput());
   expectSubdivider(nodes, preset.texturedDashes);
+  const std::vector<bool> switched = takeOutOfSwitches(nodes);
   ASSERT_EQ(nodes.size(), preset.textured.size());
   ASSERT_EQ(w.texturedFilters().size(), preset.textured.size());
   for (size_t i = 0; i < nodes.size(); ++i) {
@@ -214,6 +236,7 @@ TEST(VarloPreset, TexturedPipelineEndsWithThePresetFilters)
     auto *filter = static_cast<SoLineStyleFilter *>(nodes[i]);
     EXPECT_EQ(w.texturedFilters()[i], filter);
     expectTests(filter, expected.tests);
+    EXPECT_EQ(switched[i], expected.tests.visible == 0);
     ASSERT_EQ(filter->getNumChildren(), 3);
     auto *texture = childAs<SoTexture2>(filter, 0);
     auto *thickener = childAs<SoLineThickener>(filter, 1);
@@ -244,9 +267,12 @@ TEST(VarloPreset, ColouredPipelineEndsWithThePresetFilters)
 {
   VarloInspector w = inspect();
   const Preset preset = expectedPreset();
-  std::vector<SoNode *> nodes =
-      appendedAfter(w.pipelineSwitch()->getChild(1), w.colouredRemover());
+  auto *coloured = static_cast<SoGroup *>(w.pipelineSwitch()->getChild(1));
+  EXPECT_EQ(coloured->findChild(w.colouredLineOutput()),
+            coloured->findChild(w.colouredRemover()) + 1);
+  std::vector<SoNode *> nodes = appendedAfter(coloured, w.colouredLineOutput());
   expectSubdivider(nodes, preset.colouredDashes);
+  const std::vector<bool> switched = takeOutOfSwitches(nodes);
   ASSERT_EQ(nodes.size(), preset.coloured.size());
   ASSERT_EQ(w.colouredFilters().size(), preset.coloured.size());
   for (size_t i = 0; i < nodes.size(); ++i) {
@@ -256,6 +282,7 @@ TEST(VarloPreset, ColouredPipelineEndsWithThePresetFilters)
     auto *filter = static_cast<SoLineStyleFilter *>(nodes[i]);
     EXPECT_EQ(w.colouredFilters()[i], filter);
     expectTests(filter, expected.tests);
+    EXPECT_EQ(switched[i], expected.tests.visible == 0);
     ASSERT_EQ(filter->getNumChildren(), 2);
     auto *colour = childAs<SoLineColor>(filter, 0);
     auto *display = childAs<SoDisplayStrokes>(filter, 1);

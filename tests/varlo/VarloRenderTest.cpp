@@ -1,8 +1,9 @@
 // What the viewer shows: the silhouettes of a sample model, drawn by both
-// stroke pipelines.
+// stroke pipelines, and the mesh lines of "Wireframe".
 
 #include "VarloTestSupport.h"
 
+#include <QAction>
 #include <QCheckBox>
 
 #include <gtest/gtest.h>
@@ -83,5 +84,45 @@ TEST(VarloRender, IdleWithAModelAndSilhouettes)
               }),
               0)
         << "line styles " << lineStyles;
+  }
+}
+
+// "&Hide Backfaces" in "Wireframe": on, the mesh lines behind the box are
+// hidden; off, they show as well: drawn by the display node with "Line
+// Styles" off, drawn as visible strokes with it on. Turning it on again
+// gives the first frame back. (The border generator brings the mesh lines
+// into the strokes; the box has no border.)
+TEST(VarloRender, HideBackfacesHidesTheBackLinesInTheLineModes)
+{
+  window();
+  loadModel("models/box.iv");
+  checkBox("Visualization", "Border Edges")->setChecked(true);
+  chooseVisualization("Wireframe");
+  viewFromAboveRight();
+  QAction *hide = menuItem(inspect().appearanceMenu(), "&Hide Backfaces");
+  ASSERT_TRUE(hide->isChecked());
+  for (bool lineStyles : {false, true}) {
+    const std::string name = lineStyles ? "textured" : "coloured";
+    SCOPED_TRACE(name);
+    checkBox("Line Style and Texture Settings", "Line Styles")->setChecked(lineStyles);
+    settle(100);
+    const Frame front = renderFrame();
+    hide->trigger();
+    settle(100);
+    const Frame all = renderFrame();
+    hide->trigger();
+    settle(100);
+    keepPicture(front, "hide-backfaces-" + name);
+    keepPicture(all, "show-backfaces-" + name);
+    EXPECT_EQ(renderFrame().countDifferences(front), 0);
+    EXPECT_GT(front.countInk(), 3000);
+    if (lineStyles) {
+      // The back lines turn from the hidden style to the visible one.
+      EXPECT_GT(all.countDifferences(front), front.countInk() / 5);
+    } else {
+      // Three more sides of lines: more ink, but lines, not a blob.
+      EXPECT_GT(all.countInk(), front.countInk() * 13 / 10);
+      EXPECT_LT(all.countInk(), front.countInk() * 3);
+    }
   }
 }

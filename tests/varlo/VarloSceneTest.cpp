@@ -45,6 +45,17 @@ std::string textureOf(SoGroup *filter)
   return "";
 }
 
+// The filter of a pipeline child: the child itself, or the one below the
+// switch that holds a hidden-line style.
+SoNode *styleFilter(SoNode *child)
+{
+  if (!child->isOfType(SoSwitch::getClassTypeId()))
+    return child;
+  auto *withRemoval = static_cast<SoSwitch *>(child);
+  EXPECT_EQ(withRemoval->getNumChildren(), 1);
+  return withRemoval->getNumChildren() ? withRemoval->getChild(0) : nullptr;
+}
+
 } // namespace
 
 TEST(VarloScene, PipelinesInOrder)
@@ -59,7 +70,7 @@ TEST(VarloScene, PipelinesInOrder)
       "SoLineConcatenator",     "Texture2",          "SoLineParameterization",
       "SoLineHiddenLineRemover", "SoLinePurifier",   "SoLinePurifier",
       "SoLinePurifier",         "SoLinePurifier",    "SoLineCoordinateOrientation",
-      "SoLineOutput",           "SoLineSubdivider"};
+      "SoLineOutput",           "SoLineSubdivider",  "SoCycleObjectIds"};
   std::vector<std::string> types = childTypes(textured);
   ASSERT_EQ(types.size(), texturedFrame.size() + 14);
   EXPECT_EQ(std::vector<std::string>(types.begin(), types.begin() + texturedFrame.size()),
@@ -82,13 +93,16 @@ TEST(VarloScene, PipelinesInOrder)
   EXPECT_EQ(textured->getChild(3), w.texturedRemover());
 
   types = childTypes(coloured);
-  ASSERT_EQ(types.size(), 3u + 18);
+  ASSERT_EQ(types.size(), 5u + 18);
   EXPECT_EQ(types[0], "SoLineConcatenator");
   EXPECT_EQ(coloured->getChild(1), w.colouredRemover());
-  EXPECT_EQ(types[2], "SoLineSubdivider");
+  EXPECT_EQ(coloured->getChild(2), w.colouredLineOutput());
+  EXPECT_NE(w.colouredLineOutput(), w.lineOutput());
+  EXPECT_EQ(types[3], "SoLineSubdivider");
+  EXPECT_EQ(types[4], "SoCycleObjectIds");
 
   auto *texturedDashes = static_cast<SoLineSubdivider *>(textured->getChild(10));
-  auto *colouredDashes = static_cast<SoLineSubdivider *>(coloured->getChild(2));
+  auto *colouredDashes = static_cast<SoLineSubdivider *>(coloured->getChild(3));
   EXPECT_FLOAT_EQ(texturedDashes->subdivideLength.getValue(), 10);
   EXPECT_EQ(texturedDashes->numDashes.getValue(), 2);
   EXPECT_FLOAT_EQ(colouredDashes->subdivideLength.getValue(), 10);
@@ -125,7 +139,8 @@ TEST(VarloScene, TexturedStylesPerObject)
     const int id = ids[k];
     SoLineStyleFilter *hidden = w.texturedFilters()[2 * k];
     SoLineStyleFilter *shown = w.texturedFilters()[2 * k + 1];
-    EXPECT_EQ(textured->getChild(11 + 2 * k), hidden);
+    EXPECT_EQ(styleFilter(textured->getChild(12 + 2 * k)), hidden);
+    EXPECT_EQ(textured->getChild(13 + 2 * k), shown);
     for (SoLineStyleFilter *f : {hidden, shown}) {
       EXPECT_TRUE(f->mObjectIDStroke.getValue());
       EXPECT_EQ(f->mObjectIDStrOp.getValue(), SoGStroke::EQUAL);

@@ -175,6 +175,11 @@ TEST(VarloSlots, CheckBoxSlots)
     invoke("changeEdgeHLRMode", on);
     EXPECT_EQ(w.texturedRemover()->active.getValue(), on);
     EXPECT_EQ(w.colouredRemover()->active.getValue(), on);
+    // The hidden-line styles of the six objects and the mesh lines, textured
+    // and coloured.
+    ASSERT_EQ(w.hiddenLineStyles().size(), 7u + 12u);
+    for (SoSwitch *style : w.hiddenLineStyles())
+      EXPECT_EQ(style->whichChild.getValue(), on ? SO_SWITCH_ALL : SO_SWITCH_NONE);
     invoke("changeSilhouetteMode", on);
     EXPECT_EQ(w.silhouetteEdges()->mDoComputation.getValue(), on);
     invoke("changeBorderEdgesMode", on);
@@ -213,7 +218,8 @@ TEST(VarloSlots, MenuTogglesTwice)
        [&w] { return w.generateWingedEdgeNode()->doBuildWingedEdge.getValue() != 0; }},
       {w.appearanceMenu(), "&Background black/white",
        [&w] { return w.viewer()->getBackgroundColor() == SbColor(0, 0, 0); }},
-      {w.appearanceMenu(), "&Hide Backfaces", nullptr},
+      {w.appearanceMenu(), "&Hide Backfaces",
+       [&w] { return w.wingedEdge()->hideBackfaces.getValue() != 0; }},
       {w.appearanceMenu(), "Line &Antialiasing",
        [&w] { return w.displayStrokes()->mAntialiasing.getValue() != 0; }},
       {w.appearanceMenu(), "&Fill Line Cracks",

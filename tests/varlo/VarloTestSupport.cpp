@@ -18,6 +18,7 @@
 #include <QCheckBox>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -28,8 +29,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <deque>
 #include <fcntl.h>
 #include <fstream>
@@ -200,6 +203,153 @@ int Frame::countDifferences(const Frame &other) const
   for (size_t i = 0; i + 2 < rgb.size(); i += 3)
     n += rgb[i] != other.rgb[i] || rgb[i + 1] != other.rgb[i + 1] || rgb[i + 2] != other.rgb[i + 2];
   return n;
+}
+
+double Frame::inkAmount() const
+{
+  double sum = 0.0;
+  for (size_t i = 0; i + 2 < rgb.size(); i += 3)
+    sum += (765.0 - rgb[i] - rgb[i + 1] - rgb[i + 2]) / 765.0;
+  return sum;
+}
+
+void keepPicture(const Frame &frame, const std::string &name)
+{
+  const char *folder = std::getenv("VARLO_TEST_PICTURES");
+  if (!folder || frame.width <= 0)
+    return;
+  QImage image(frame.width, frame.height, QImage::Format_RGB888);
+  for (int y = 0; y < frame.height; ++y)
+    std::memcpy(image.scanLine(frame.height - 1 - y), frame.at(0, y), size_t(frame.width) * 3);
+  static const char *const builds[] = {"varlo", "edgekinds", "dashedhidden", "objectcolours",
+                                       "chalkhidden"};
+  image.save(QString("%1/%2-%3.png")
+                 .arg(QString::fromLocal8Bit(folder), builds[int(VARLO_TEST_BUILD)],
+                      QString::fromStdString(name)));
+}
+
+int PixelSet::count() const
+{
+  return int(std::count(on.begin(), on.end(), 1));
+}
+
+PixelSet PixelSet::grown(int r) const
+{
+  // A row pass, then a column pass, each counting the set pixels of the
+  // window around every pixel with running sums.
+  auto pass = [r](const PixelSet &in, bool rows) {
+    PixelSet out(in.width, in.height);
+    const int lines = rows ? in.height : in.width;
+    const int length = rows ? in.width : in.height;
+    std::vector<int> sum(size_t(length) + 1);
+    for (int line = 0; line < lines; ++line) {
+      for (int i = 0; i < length; ++i)
+        sum[size_t(i) + 1] = sum[size_t(i)] + (rows ? in.at(i, line) : in.at(line, i));
+      for (int i = 0; i < length; ++i) {
+        const int lo = std::max(0, i - r), hi = std::min(length, i + r + 1);
+        if (sum[size_t(hi)] > sum[size_t(lo)]) {
+          if (rows)
+            out.set(i, line);
+          else
+            out.set(line, i);
+        }
+      }
+    }
+    return out;
+  };
+  return pass(pass(*this, true), false);
+}
+
+PixelSet PixelSet::shrunk(int r) const
+{
+  PixelSet unset(width, height);
+  for (size_t i = 0; i < on.size(); ++i)
+    unset.on[i] = !on[i];
+  PixelSet out = unset.grown(r);
+  for (char &pixel : out.on)
+    pixel = !pixel;
+  return out;
+}
+
+PixelSet PixelSet::outline() const
+{
+  PixelSet out(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (at(x, y) && (!at(x - 1, y) || !at(x + 1, y) || !at(x, y - 1) || !at(x, y + 1)))
+        out.set(x, y);
+  return out;
+}
+
+double PixelSet::covers(const PixelSet &other) const
+{
+  int hit = 0;
+  for (size_t i = 0; i < on.size(); ++i)
+    hit += other.on[i] && on[i];
+  return other.count() ? double(hit) / other.count() : 0.0;
+}
+
+PixelSet PixelSet::operator&(const PixelSet &other) const
+{
+  PixelSet out(width, height);
+  for (size_t i = 0; i < on.size(); ++i)
+    out.on[i] = on[i] && other.on[i];
+  return out;
+}
+
+std::vector<PixelSet> PixelSet::regions() const
+{
+  std::vector<PixelSet> found;
+  PixelSet seen(width, height);
+  for (int y = 0; y < height; ++y)
+    for (int x = 0; x < width; ++x) {
+      if (!at(x, y) || seen.at(x, y))
+        continue;
+      PixelSet region(width, height);
+      std::vector<std::pair<int, int>> open = {{x, y}};
+      seen.set(x, y);
+      while (!open.empty()) {
+        const auto [px, py] = open.back();
+        open.pop_back();
+        region.set(px, py);
+        for (const auto &[nx, ny] : {std::pair<int, int>{px - 1, py}, {px + 1, py},
+                                    {px, py - 1}, {px, py + 1}})
+          if (at(nx, ny) && !seen.at(nx, ny)) {
+            seen.set(nx, ny);
+            open.push_back({nx, ny});
+          }
+      }
+      found.push_back(std::move(region));
+    }
+  std::sort(found.begin(), found.end(),
+            [](const PixelSet &a, const PixelSet &b) { return a.count() > b.count(); });
+  return found;
+}
+
+PixelSet modelPixels(const Frame &frame)
+{
+  PixelSet mask(frame.width, frame.height);
+  const unsigned char *background = frame.at(0, 0);
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      const unsigned char *p = frame.at(x, y);
+      for (int c = 0; c < 3; ++c)
+        if (std::abs(p[c] - background[c]) > 24)
+          mask.set(x, y);
+    }
+  return mask.grown(12).shrunk(12);
+}
+
+PixelSet inkPixels(const Frame &frame)
+{
+  PixelSet mask(frame.width, frame.height);
+  for (int y = 0; y < frame.height; ++y)
+    for (int x = 0; x < frame.width; ++x) {
+      const unsigned char *p = frame.at(x, y);
+      if (p[0] < 200 || p[1] < 200 || p[2] < 200)
+        mask.set(x, y);
+    }
+  return mask;
 }
 
 void viewFromAboveRight()

@@ -27,12 +27,15 @@ struct VarloInspector {
   VARLO_MEMBER(root)
   VARLO_MEMBER(viewer)
   VARLO_MEMBER(fileMenu)
+  VARLO_MEMBER(steganographyMenu)
   VARLO_MEMBER(modelSettingsMenu)
   VARLO_MEMBER(appearanceMenu)
   VARLO_MEMBER(artifactsMenu)
   VARLO_MEMBER(baseColor)
   VARLO_MEMBER(pipelineSwitch)
   VARLO_MEMBER(lineOutput)
+  VARLO_MEMBER(colouredLineOutput)
+  VARLO_MEMBER(hiddenLineStyles)
   VARLO_MEMBER(generateWingedEdgeNode)
   VARLO_MEMBER(displayStrokes)
   VARLO_MEMBER(texturedRemover)
@@ -92,9 +95,53 @@ struct Frame {
   int countColour(int r, int g, int b, int tolerance = 2) const;
   // Differing pixels of two frames of one size.
   int countDifferences(const Frame &other) const;
+  // How much ink the frame holds: the darkness of every pixel summed, 1
+  // for black, 0 for white; a line drawn over another adds to it.
+  double inkAmount() const;
   const unsigned char *at(int x, int y) const { return &rgb[size_t((y * width + x) * 3)]; }
 };
 Frame renderFrame();
+// Writes the frame as a PNG named after the program and `name` into the
+// folder that the environment variable VARLO_TEST_PICTURES names, to be
+// looked at; does nothing without it.
+void keepPicture(const Frame &frame, const std::string &name);
+
+// A set of window pixels (x right, y up from the lower-left corner).
+struct PixelSet {
+  int width = 0;
+  int height = 0;
+  std::vector<char> on;
+
+  PixelSet(int w, int h) : width(w), height(h), on(size_t(w) * size_t(h), 0) {}
+  bool at(int x, int y) const
+  {
+    return x >= 0 && y >= 0 && x < width && y < height && on[size_t(y) * width + x];
+  }
+  void set(int x, int y)
+  {
+    if (x >= 0 && y >= 0 && x < width && y < height)
+      on[size_t(y) * width + x] = 1;
+  }
+  int count() const;
+  // Every pixel within `r` pixels (along both axes) of a set one.
+  PixelSet grown(int r) const;
+  // The pixels that stay set when every unset one is grown by `r`.
+  PixelSet shrunk(int r) const;
+  // Set pixels with an unset neighbour: the outline of a region.
+  PixelSet outline() const;
+  // Share of the set pixels of `other` that are set here.
+  double covers(const PixelSet &other) const;
+  // The pixels set in both.
+  PixelSet operator&(const PixelSet &other) const;
+  // The connected regions (4-neighbours), largest first.
+  std::vector<PixelSet> regions() const;
+};
+// The model's footprint: the pixels whose colour differs from the
+// background (the corner pixel), closed over the highlights of the
+// shading, which come close to the background's white.
+PixelSet modelPixels(const Frame &frame);
+// Ink on the white background of a view that draws only the strokes.
+PixelSet inkPixels(const Frame &frame);
 // Turns the camera to look at the model from above, right and in front,
 // and fits the model into the view: a box then shows three hidden edges.
 void viewFromAboveRight();

@@ -29,6 +29,7 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -409,6 +410,26 @@ TEST(VarloWindow, DoesNotRedrawWhenIdle)
               renderFrame();
             }),
             0);
+}
+
+// The frame rate shows once frames have been timed: "0" after the first
+// frame (not one frame over the time since the epoch), then a rate.
+TEST(VarloWindow, FrameRateShowsOnceFramesAreTimed)
+{
+  window();
+  auto *rate = child<QLabel>(window(), "FPS Number");
+  EXPECT_EQ(rate->text().toStdString(), "0");
+  // The label changes once more than a second has passed between frames
+  // (a minute is the guard against a label that never changes).
+  QElapsedTimer timer;
+  timer.start();
+  while ((timer.elapsed() < 1500 || rate->text() == "0") && timer.elapsed() < 60000)
+    renderFrame();
+  bool number = false;
+  const double fps = rate->text().toDouble(&number);
+  EXPECT_TRUE(number) << rate->text().toStdString();
+  EXPECT_GT(fps, 1e-3);
+  EXPECT_LT(fps, 1e5);
 }
 
 // "&Quit" closes the window, which ends the main loop.
