@@ -485,3 +485,48 @@ TEST_F(OutlineBuilder, ShapesOffThePageAreLeftOut)
     }
   }
 }
+
+namespace {
+
+// Counts dots and keeps their extent (a huge row would not fit a record).
+class DotCounter : public OutlineWalkerHQ {
+public:
+  long dots = 0;
+  long atOrRightOfZero = 0;
+  float first = INFINITY, last = -INFINITY;
+
+protected:
+  void startStretch(const LineVertexHQ &, const LineVertexHQ &) override {}
+  void join(const LineVertexHQ &, const LineVertexHQ &, const LineVertexHQ &) override {}
+  void endStretch(const LineVertexHQ &, const LineVertexHQ &) override {}
+  void dot(const SbVec3f &centre, float) override
+  {
+    ++dots;
+    atOrRightOfZero += centre[0] >= 0;
+    first = std::min(first, centre[0]);
+    last = std::max(last, centre[0]);
+  }
+};
+
+} // namespace
+
+TEST(DotRows, RowAlongAHugeSegmentEnds)
+{
+  // Some 1e8 pixels along, a step of a few pixels is lost below the float's
+  // resolution: the row ends there instead of standing still for ever. Then
+  // the next segment's row starts at its own beginning.
+  const float density[] = {0.3f, 0.3f, 0.3f};
+  const LineValuesHQ values{nullptr, 0, density, 3};
+  OutlineParamsHQ params = defaultParams();
+  params.rebalance = false;
+  DotCounter counter;
+  run(counter, pointsOf({{-4e8f, 0}, {0, 0}, {100, 0}}), values, params);
+  EXPECT_GT(counter.dots, 1000000);
+  EXPECT_LT(counter.dots, 100000000);
+  EXPECT_GE(counter.first, -4e8f);
+  EXPECT_LE(counter.last, 100.0f);
+  // The 100-pixel segment: a dot every 10 pixels or so.
+  EXPECT_GT(counter.atOrRightOfZero, 3);
+  EXPECT_LT(counter.atOrRightOfZero, 30);
+  EXPECT_EQ(vertexPool().liveCount(), 0);
+}
