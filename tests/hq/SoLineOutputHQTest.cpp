@@ -49,6 +49,26 @@ struct OutputScene {
   SoLineOutputHQ *output;
 };
 
+// Both writers behind the line source, writing into a temp folder.
+struct WriterScene {
+  WriterScene() : tga(new SoLineOutputTgaHQ), pdf(new SoLineOutputPdfHQ), s(tga) { s.scene.add(pdf); }
+  // Arms both writers for name.tga and name.pdf and renders a w x h window;
+  // returns what was printed.
+  std::string write(const std::string &name, short w, short h)
+  {
+    tga->write(dir.file(name + ".tga").c_str());
+    pdf->write(dir.file(name + ".pdf").c_str());
+    testing::internal::CaptureStdout();
+    s.apply(w, h);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  lvtest::TempDir dir;
+  SoLineOutputTgaHQ *tga;
+  SoLineOutputPdfHQ *pdf;
+  OutputScene s;
+};
+
 class SoLineOutputHQTest : public ::testing::Test {
 protected:
   void SetUp() override
@@ -222,20 +242,12 @@ TEST_F(SoLineOutputHQTest, PolylinesBreakBehindTheEyeAndAtBadIndices)
 
 TEST_F(SoLineOutputHQTest, WritersWriteTheirFiles)
 {
-  lvtest::TempDir dir;
-  auto *tga = new SoLineOutputTgaHQ;
-  auto *pdf = new SoLineOutputPdfHQ;
-  OutputScene s(tga);
-  s.scene.add(pdf);
-  s.source->coords = {{-0.5f, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
-  s.source->indices = {0, 1, -1, 2, -1};
-  tga->write(dir.file("lines.tga").c_str());
-  pdf->write(dir.file("lines.pdf").c_str());
-  testing::internal::CaptureStdout();
-  s.apply(200, 100);
-  testing::internal::GetCapturedStdout();
+  WriterScene w;
+  w.s.source->coords = {{-0.5f, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
+  w.s.source->indices = {0, 1, -1, 2, -1};
+  w.write("lines", 200, 100);
 
-  const std::string bytes = lvtest::readFile(dir.file("lines.tga"));
+  const std::string bytes = lvtest::readFile(w.dir.file("lines.tga"));
   ASSERT_EQ(bytes.size(), 18u + 200 * 100);
   EXPECT_EQ(bytes[12], char(200));
   EXPECT_EQ(bytes[14], char(100));
@@ -249,28 +261,20 @@ TEST_F(SoLineOutputHQTest, WritersWriteTheirFiles)
   EXPECT_EQ(pixel(20, 80), 255);
 
   if (lvtest::haveTool("qpdf") && lvtest::haveTool("pdfinfo")) {
-    EXPECT_EQ(lvtest::qpdfCheck(dir.file("lines.pdf")).exitCode, 0);
-    EXPECT_EQ(lvtest::pdfInfo(dir.file("lines.pdf"))["Page size"], "842 x 421 pts");
+    EXPECT_EQ(lvtest::qpdfCheck(w.dir.file("lines.pdf")).exitCode, 0);
+    EXPECT_EQ(lvtest::pdfInfo(w.dir.file("lines.pdf"))["Page size"], "842 x 421 pts");
   }
 }
 
 TEST_F(SoLineOutputHQTest, UnwritablePathsLeaveNoFile)
 {
-  lvtest::TempDir dir;
-  auto *tga = new SoLineOutputTgaHQ;
-  auto *pdf = new SoLineOutputPdfHQ;
-  OutputScene s(tga);
-  s.scene.add(pdf);
-  s.source->coords = {{-0.5f, 0, 0}, {0.5f, 0, 0}};
-  s.source->indices = {0, 1, -1};
-  tga->write(dir.file("no/lines.tga").c_str());
-  pdf->write(dir.file("no/lines.pdf").c_str());
-  testing::internal::CaptureStdout();
-  s.apply();
-  const std::string out = testing::internal::GetCapturedStdout();
+  WriterScene w;
+  w.s.source->coords = {{-0.5f, 0, 0}, {0.5f, 0, 0}};
+  w.s.source->indices = {0, 1, -1};
+  const std::string out = w.write("no/lines", 800, 600);
   EXPECT_NE(out.find("couldn't write TGA!\n"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-  EXPECT_FALSE(tga->isWritePending());
+  EXPECT_TRUE(std::filesystem::is_empty(w.dir.path()));
+  EXPECT_FALSE(w.tga->isWritePending());
 }
 
 TEST_F(SoLineOutputHQTest, LinesOffThePageAreCutAtItsBorder)
@@ -350,21 +354,13 @@ TEST_F(SoLineOutputHQTest, WrittenFilesHoldOnlyThePage)
   // A solid line and a dotted one from the middle of a 400 x 300 window to
   // far off it: the page holds their pieces on it, and no coordinate of the
   // PDF's drawing reaches far beyond the page.
-  lvtest::TempDir dir;
-  auto *tga = new SoLineOutputTgaHQ;
-  auto *pdf = new SoLineOutputPdfHQ;
-  OutputScene s(tga);
-  s.scene.add(pdf);
-  s.source->coords = {{0, 0, 0}, {1e5f, 0, 0}, {0, 0, 0}, {0, -1e4f, 0}};
-  s.source->indices = {0, 1, -1, 2, 3, -1};
-  s.source->density = {1, 1, 0.3f, 0.3f};
-  tga->write(dir.file("far.tga").c_str());
-  pdf->write(dir.file("far.pdf").c_str());
-  testing::internal::CaptureStdout();
-  s.apply(400, 300);
-  testing::internal::GetCapturedStdout();
+  WriterScene w;
+  w.s.source->coords = {{0, 0, 0}, {1e5f, 0, 0}, {0, 0, 0}, {0, -1e4f, 0}};
+  w.s.source->indices = {0, 1, -1, 2, 3, -1};
+  w.s.source->density = {1, 1, 0.3f, 0.3f};
+  w.write("far", 400, 300);
 
-  const std::string bytes = lvtest::readFile(dir.file("far.tga"));
+  const std::string bytes = lvtest::readFile(w.dir.file("far.tga"));
   ASSERT_EQ(bytes.size(), 18u + 400 * 300);
   auto pixel = [&](int x, int y) { return static_cast<unsigned char>(bytes[18 + size_t(y) * 400 + size_t(x)]); };
   // The solid line runs along row 150 to the right border.
@@ -374,8 +370,8 @@ TEST_F(SoLineOutputHQTest, WrittenFilesHoldOnlyThePage)
 
   if (!lvtest::haveTool("qpdf"))
     GTEST_SKIP() << "qpdf is needed to read the page";
-  EXPECT_EQ(lvtest::qpdfCheck(dir.file("far.pdf")).exitCode, 0);
-  const std::string content = lvtest::pdfPageContent(lvtest::qpdfExpand(dir.file("far.pdf")));
+  EXPECT_EQ(lvtest::qpdfCheck(w.dir.file("far.pdf")).exitCode, 0);
+  const std::string content = lvtest::pdfPageContent(lvtest::qpdfExpand(w.dir.file("far.pdf")));
   ASSERT_FALSE(content.empty());
   std::istringstream tokens(content);
   std::string token;
@@ -443,48 +439,41 @@ TEST_F(SoLineOutputHQTest, OnPageSceneFilesKeepTheirBytes)
   // and a dot centred a pixel off the page that reach onto it. Keeping to
   // the page must leave every byte of both files as the writers wrote them
   // without it.
-  lvtest::TempDir dir;
-  auto *tga = new SoLineOutputTgaHQ;
-  auto *pdf = new SoLineOutputPdfHQ;
-  OutputScene s(tga);
-  s.scene.add(pdf);
-  s.source->coords = {{-1.97f, 0.97f, 0},  {1.97f, 0.97f, 0},  {1.97f, -0.97f, 0},
-                      {-1.5f, -0.5f, 0},   {1.5f, -0.5f, 0},   {1.99f, -0.99f, 0},
-                      {-1.97f, -0.97f, 0}, {-1.97f, 0.5f, 0},  {-1, 0, 0},
-                      {-1, 1.02f, 0},      {1, 1.02f, 0},      {2.02f, 0, 0}};
-  s.source->indices = {0, 1, 2, -1, 3, 4, -1, 5, -1, 6, 7, 8, -1, 9, 10, -1, 11, -1};
-  s.source->density = {1, 1, 1, 0.4f, 0.4f, 1, 1, 0.5f, 1, 1, 1, 1};
-  tga->write(dir.file("node.tga").c_str());
-  pdf->write(dir.file("node.pdf").c_str());
-  testing::internal::CaptureStdout();
-  s.apply(200, 100);
-  testing::internal::GetCapturedStdout();
+  WriterScene w;
+  w.s.source->coords = {{-1.97f, 0.97f, 0},  {1.97f, 0.97f, 0},  {1.97f, -0.97f, 0},
+                        {-1.5f, -0.5f, 0},   {1.5f, -0.5f, 0},   {1.99f, -0.99f, 0},
+                        {-1.97f, -0.97f, 0}, {-1.97f, 0.5f, 0},  {-1, 0, 0},
+                        {-1, 1.02f, 0},      {1, 1.02f, 0},      {2.02f, 0, 0}};
+  w.s.source->indices = {0, 1, 2, -1, 3, 4, -1, 5, -1, 6, 7, 8, -1, 9, 10, -1, 11, -1};
+  w.s.source->density = {1, 1, 1, 0.4f, 0.4f, 1, 1, 0.5f, 1, 1, 1, 1};
+  w.write("node", 200, 100);
 
   // The same line set, projected by the node, through the writers alone.
   std::vector<LinePointHQ> points;
-  for (int32_t i : s.source->indices) {
+  int k = 0;
+  for (int32_t i : w.s.source->indices) {
     LinePointHQ p;
     if (i >= 0) {
-      p.vertex = int(std::count_if(points.begin(), points.end(), [](const LinePointHQ &q) { return q.vertex >= 0; }));
-      ASSERT_TRUE(tga->project(s.source->coords[size_t(i)], p.screen));
+      p.vertex = k++;
+      ASSERT_TRUE(w.tga->project(w.s.source->coords[size_t(i)], p.screen));
       p.position.setValue(p.screen[0], p.screen[1], 0);
     }
     points.push_back(p);
   }
-  const LineValuesHQ values{nullptr, 0, s.source->density.data(), int(s.source->density.size())};
-  const OutlineParamsHQ params = paramsOf(*s.source->settings);
+  const LineValuesHQ values{nullptr, 0, w.s.source->density.data(), int(w.s.source->density.size())};
+  const OutlineParamsHQ params = paramsOf(*w.s.source->settings);
   DirectWriter direct;
   ASSERT_TRUE(direct.tga.begin(200, 100));
   run(direct, points, values, params);
-  ASSERT_TRUE(direct.tga.write(dir.file("direct.tga")));
+  ASSERT_TRUE(direct.tga.write(w.dir.file("direct.tga")));
   ASSERT_TRUE(direct.pdf.begin(200, 100));
   run(direct, points, values, params);
-  ASSERT_TRUE(direct.pdf.save(dir.file("direct.pdf")));
+  ASSERT_TRUE(direct.pdf.save(w.dir.file("direct.pdf")));
 
-  const std::string image = lvtest::readFile(dir.file("node.tga"));
+  const std::string image = lvtest::readFile(w.dir.file("node.tga"));
   EXPECT_EQ(image.size(), 18u + 200 * 100);
   EXPECT_GT(std::count_if(image.begin() + 18, image.end(), [](char c) { return uint8_t(c) < 128; }),
             800);
-  EXPECT_TRUE(image == lvtest::readFile(dir.file("direct.tga")));
-  EXPECT_TRUE(lvtest::readFile(dir.file("node.pdf")) == lvtest::readFile(dir.file("direct.pdf")));
+  EXPECT_TRUE(image == lvtest::readFile(w.dir.file("direct.tga")));
+  EXPECT_TRUE(lvtest::readFile(w.dir.file("node.pdf")) == lvtest::readFile(w.dir.file("direct.pdf")));
 }
