@@ -34,11 +34,6 @@ void ContourOutlineHQ::setPage(const SbBox2f &page)
   hasPage_ = true;
 }
 
-void ContourOutlineHQ::clearPage()
-{
-  hasPage_ = false;
-}
-
 bool ContourOutlineHQ::onPage(const SbBox2f &bounds) const
 {
   return !hasPage_ || page_.intersect(bounds);

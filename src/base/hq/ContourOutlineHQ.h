@@ -30,7 +30,6 @@ public:
   // Shapes whose bounds miss the page (same coordinates) are left out; a
   // shape that touches it is emitted whole. Without a page all are kept.
   void setPage(const SbBox2f &page);
-  void clearPage();
 
   ContourElementHQ *outlineHead() const { return head_; }
   bool outlineEmpty() const { return head_ == nullptr; }
