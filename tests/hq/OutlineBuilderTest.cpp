@@ -1,8 +1,11 @@
 // The HQ outline builder without a scene graph: vertex lists, the walk's
 // outlines (caps, joins) and dots (stippling, rebalancing), through a
-// builder that records what it emits.
+// builder that records what it emits; lines cut to the page and shapes
+// off it left out.
 
 #include "OutlineRecorder.h"
+
+#include <Lumivar/hq/LineClipHQ.h>
 
 #include <gtest/gtest.h>
 
@@ -346,4 +349,184 @@ TEST(AngleInRange, OnePeriodTowardsTheRange)
   EXPECT_TRUE(OutlineWalkerHQ::angleInRange(0.5f + p, 0, 1, p));
   EXPECT_FALSE(OutlineWalkerHQ::angleInRange(2, 0, 1, p));
   EXPECT_FALSE(OutlineWalkerHQ::angleInRange(NAN, 0, 1, p));
+}
+
+namespace {
+
+typedef std::vector<std::vector<SbVec2f>> Polylines;
+
+// The pieces of a clipped line set as polylines of screen points.
+Polylines piecesOf(const std::vector<LinePointHQ> &points)
+{
+  Polylines pieces(1);
+  for (const LinePointHQ &p : points) {
+    if (p.vertex >= 0)
+      pieces.back().push_back(p.screen);
+    else if (!pieces.back().empty())
+      pieces.emplace_back();
+  }
+  pieces.pop_back();
+  return pieces;
+}
+
+} // namespace
+
+TEST(LineClip, CutsPolylinesOnTheBorderAndLeavesOutWhatIsOff)
+{
+  const SbBox2f box(-50, -50, 50, 50);
+  const SbVec2f cut = breakPoint();
+  struct Case {
+    const char *what;
+    std::vector<SbVec2f> in;
+    Polylines out;
+  } cases[] = {
+      {"leaves the box far off", {{0, 0}, {1e30f, 0}}, {{{0, 0}, {50, 0}}}},
+      {"runs through it", {{-1e6f, 10}, {1e6f, 10}}, {{{-50, 10}, {50, 10}}}},
+      {"comes in diagonally", {{-150, -150}, {0, 0}, {10, 0}}, {{{-50, -50}, {0, 0}, {10, 0}}}},
+      {"leaves and comes back",
+       {{0, 0}, {100, 0}, {100, 20}, {0, 20}},
+       {{{0, 0}, {50, 0}}, {{50, 20}, {0, 20}}}},
+      {"wholly off", {{60, 0}, {100, 0}, {100, 80}}, {}},
+      {"touches a corner only", {{40, 60}, {60, 40}}, {}},
+      {"single points", {{0, 0}, cut, {80, 0}, cut, {50, 50}}, {{{0, 0}}, {{50, 50}}}},
+  };
+  for (const Case &c : cases) {
+    LineClipHQ clip;
+    ASSERT_TRUE(clip.clip(pointsOf(c.in), LineValuesHQ(), box,
+                          [](const LinePointHQ &a, const LinePointHQ &b, float s) {
+                            return a.position * (1 - s) + b.position * s;
+                          }))
+        << c.what;
+    const Polylines got = piecesOf(clip.points());
+    ASSERT_EQ(got.size(), c.out.size()) << c.what;
+    for (size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(got[i].size(), c.out[i].size()) << c.what << " piece " << i;
+      for (size_t k = 0; k < got[i].size(); ++k)
+        EXPECT_LT((got[i][k] - c.out[i][k]).length(), 1e-3f) << c.what << " piece " << i;
+    }
+    EXPECT_EQ(clip.points().back().vertex, -1) << c.what;
+  }
+}
+
+TEST(LineClip, InsertedEndsTakeInterpolatedValuesAndPosition)
+{
+  // Leaves the box halfway: the cut takes the mean thickness and density,
+  // and the position that `between` gives there.
+  const float thickness[] = {1, 3, 5};
+  const float density[] = {1, 0, 0};
+  const LineValuesHQ values{thickness, 3, density, 3};
+  LineClipHQ clip;
+  float askedFor = -1;
+  ASSERT_TRUE(clip.clip(pointsOf({{0, 0}, {100, 0}, {200, 0}}), values, SbBox2f(-50, -50, 50, 50),
+                        [&](const LinePointHQ &, const LinePointHQ &, float s) {
+                          askedFor = s;
+                          return SbVec3f(7, 8, 9);
+                        }));
+  const std::vector<LinePointHQ> &p = clip.points();
+  ASSERT_EQ(p.size(), 3u);
+  EXPECT_EQ(p[0].vertex, 0);
+  EXPECT_EQ(p[1].vertex, 1);
+  EXPECT_FLOAT_EQ(askedFor, 0.5f);
+  EXPECT_EQ(p[1].position, SbVec3f(7, 8, 9));
+  const LineValuesHQ &v = clip.values();
+  ASSERT_EQ(v.numThickness, 2);
+  ASSERT_EQ(v.numDensity, 2);
+  EXPECT_FLOAT_EQ(v.thickness[1], 2);
+  EXPECT_FLOAT_EQ(v.density[1], 0.5f);
+
+  // A line set wholly inside is left as it is.
+  LineClipHQ inside;
+  EXPECT_FALSE(inside.clip(pointsOf({{0, 0}, {50, 50}}), values, SbBox2f(-50, -50, 50, 50),
+                           [](const LinePointHQ &a, const LinePointHQ &, float) { return a.position; }));
+}
+
+TEST(LineClip, MarginCoversTheWidestDiskAndTheMergeDistance)
+{
+  OutlineParamsHQ p = defaultParams();
+  p.lineWidth = 6;
+  p.maxWidth = 10;
+  p.tolerance = 16;
+  EXPECT_FLOAT_EQ(LineClipHQ::margin(p), 5 + 4 + 2);
+  p.maxWidth = NAN;
+  p.tolerance = -1;
+  EXPECT_FLOAT_EQ(LineClipHQ::margin(p), 3 + 0 + 2);
+}
+
+TEST_F(OutlineBuilder, ShapesOffThePageAreLeftOut)
+{
+  // Half-width 2 on a page of -50 .. 50: a shape is kept when the disks of
+  // its vertices reach the page.
+  struct Case {
+    const char *what;
+    std::vector<SbVec2f> line;
+    size_t outlines, dots;
+  } cases[] = {
+      {"stretch off the page", {{60, 0}, {100, 0}, {100, 40}}, 0, 0},
+      {"stretch whose first disk reaches the page", {{51, 0}, {100, 0}}, 1, 0},
+      {"stretch through the page", {{-60, 0}, {60, 0}}, 1, 0},
+      {"bend on the page, ends off it", {{-60, 60}, {0, 0}, {60, 60}}, 1, 0},
+      {"dot off the page", {{53, 0}}, 0, 0},
+      {"dot reaching the page", {{51, 0}}, 0, 1},
+      {"dot off a corner", {{53, -53}}, 0, 0},
+  };
+  for (const Case &c : cases) {
+    RecordingOutline paged;
+    paged.setPage(SbBox2f(-50, -50, 50, 50));
+    run(paged, pointsOf(c.line), none, params);
+    EXPECT_EQ(paged.outlines.size(), c.outlines) << c.what;
+    EXPECT_EQ(paged.dots.size(), c.dots) << c.what;
+    // Without a page everything is emitted.
+    RecordingOutline all;
+    run(all, pointsOf(c.line), none, params);
+    EXPECT_EQ(all.outlines.size() + all.dots.size(), 1u) << c.what;
+    // What is kept is kept whole.
+    if (c.outlines) {
+      EXPECT_EQ(paged.outlines[0].size(), all.outlines[0].size()) << c.what;
+    }
+  }
+}
+
+namespace {
+
+// Counts dots and keeps their extent (a huge row would not fit a record).
+class DotCounter : public OutlineWalkerHQ {
+public:
+  long dots = 0;
+  long atOrRightOfZero = 0;
+  float first = INFINITY, last = -INFINITY;
+
+protected:
+  void startStretch(const LineVertexHQ &, const LineVertexHQ &) override {}
+  void join(const LineVertexHQ &, const LineVertexHQ &, const LineVertexHQ &) override {}
+  void endStretch(const LineVertexHQ &, const LineVertexHQ &) override {}
+  void dot(const SbVec3f &centre, float) override
+  {
+    ++dots;
+    atOrRightOfZero += centre[0] >= 0;
+    first = std::min(first, centre[0]);
+    last = std::max(last, centre[0]);
+  }
+};
+
+} // namespace
+
+TEST(DotRows, RowAlongAHugeSegmentEnds)
+{
+  // Some 1e8 pixels along, a step of a few pixels is lost below the float's
+  // resolution: the row ends there instead of standing still for ever. Then
+  // the next segment's row starts at its own beginning.
+  const float density[] = {0.3f, 0.3f, 0.3f};
+  const LineValuesHQ values{nullptr, 0, density, 3};
+  OutlineParamsHQ params = defaultParams();
+  params.rebalance = false;
+  DotCounter counter;
+  run(counter, pointsOf({{-4e8f, 0}, {0, 0}, {100, 0}}), values, params);
+  EXPECT_GT(counter.dots, 1000000);
+  EXPECT_LT(counter.dots, 100000000);
+  EXPECT_GE(counter.first, -4e8f);
+  EXPECT_LE(counter.last, 100.0f);
+  // The 100-pixel segment: a dot every 10 pixels or so.
+  EXPECT_GT(counter.atOrRightOfZero, 3);
+  EXPECT_LT(counter.atOrRightOfZero, 30);
+  EXPECT_EQ(vertexPool().liveCount(), 0);
 }

@@ -2,13 +2,17 @@
 // page they write, and what they do with missing or bad input.
 
 #include "HqLineSource.h"
+#include "OutlineRecorder.h"
 
 #include <Lumivar/hq/HqPools.h>
+#include <Lumivar/hq/PdfPageHQ.h>
 #include <Lumivar/hq/SoLineOutputHQ.h>
 #include <Lumivar/hq/SoLineOutputPdfHQ.h>
 #include <Lumivar/hq/SoLineOutputTgaHQ.h>
+#include <Lumivar/hq/TgaImageHQ.h>
 
 #include <support/PdfTools.h>
+#include <support/SteganographyDecoders.h>
 #include <support/Traversal.h>
 
 #include <Inventor/SoDB.h>
@@ -17,8 +21,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <sstream>
 
 using namespace hqtest;
 
@@ -40,6 +47,26 @@ struct OutputScene {
   lvtest::Scene scene;
   HqLineSource *source;
   SoLineOutputHQ *output;
+};
+
+// Both writers behind the line source, writing into a temp folder.
+struct WriterScene {
+  WriterScene() : tga(new SoLineOutputTgaHQ), pdf(new SoLineOutputPdfHQ), s(tga) { s.scene.add(pdf); }
+  // Arms both writers for name.tga and name.pdf and renders a w x h window;
+  // returns what was printed.
+  std::string write(const std::string &name, short w, short h)
+  {
+    tga->write(dir.file(name + ".tga").c_str());
+    pdf->write(dir.file(name + ".pdf").c_str());
+    testing::internal::CaptureStdout();
+    s.apply(w, h);
+    return testing::internal::GetCapturedStdout();
+  }
+
+  lvtest::TempDir dir;
+  SoLineOutputTgaHQ *tga;
+  SoLineOutputPdfHQ *pdf;
+  OutputScene s;
 };
 
 class SoLineOutputHQTest : public ::testing::Test {
@@ -215,20 +242,12 @@ TEST_F(SoLineOutputHQTest, PolylinesBreakBehindTheEyeAndAtBadIndices)
 
 TEST_F(SoLineOutputHQTest, WritersWriteTheirFiles)
 {
-  lvtest::TempDir dir;
-  auto *tga = new SoLineOutputTgaHQ;
-  auto *pdf = new SoLineOutputPdfHQ;
-  OutputScene s(tga);
-  s.scene.add(pdf);
-  s.source->coords = {{-0.5f, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
-  s.source->indices = {0, 1, -1, 2, -1};
-  tga->write(dir.file("lines.tga").c_str());
-  pdf->write(dir.file("lines.pdf").c_str());
-  testing::internal::CaptureStdout();
-  s.apply(200, 100);
-  testing::internal::GetCapturedStdout();
+  WriterScene w;
+  w.s.source->coords = {{-0.5f, 0, 0}, {0.5f, 0, 0}, {0, 0.5f, 0}};
+  w.s.source->indices = {0, 1, -1, 2, -1};
+  w.write("lines", 200, 100);
 
-  const std::string bytes = lvtest::readFile(dir.file("lines.tga"));
+  const std::string bytes = lvtest::readFile(w.dir.file("lines.tga"));
   ASSERT_EQ(bytes.size(), 18u + 200 * 100);
   EXPECT_EQ(bytes[12], char(200));
   EXPECT_EQ(bytes[14], char(100));
@@ -242,26 +261,219 @@ TEST_F(SoLineOutputHQTest, WritersWriteTheirFiles)
   EXPECT_EQ(pixel(20, 80), 255);
 
   if (lvtest::haveTool("qpdf") && lvtest::haveTool("pdfinfo")) {
-    EXPECT_EQ(lvtest::qpdfCheck(dir.file("lines.pdf")).exitCode, 0);
-    EXPECT_EQ(lvtest::pdfInfo(dir.file("lines.pdf"))["Page size"], "842 x 421 pts");
+    EXPECT_EQ(lvtest::qpdfCheck(w.dir.file("lines.pdf")).exitCode, 0);
+    EXPECT_EQ(lvtest::pdfInfo(w.dir.file("lines.pdf"))["Page size"], "842 x 421 pts");
   }
 }
 
 TEST_F(SoLineOutputHQTest, UnwritablePathsLeaveNoFile)
 {
-  lvtest::TempDir dir;
-  auto *tga = new SoLineOutputTgaHQ;
-  auto *pdf = new SoLineOutputPdfHQ;
-  OutputScene s(tga);
-  s.scene.add(pdf);
-  s.source->coords = {{-0.5f, 0, 0}, {0.5f, 0, 0}};
+  WriterScene w;
+  w.s.source->coords = {{-0.5f, 0, 0}, {0.5f, 0, 0}};
+  w.s.source->indices = {0, 1, -1};
+  const std::string out = w.write("no/lines", 800, 600);
+  EXPECT_NE(out.find("couldn't write TGA!\n"), std::string::npos);
+  EXPECT_TRUE(std::filesystem::is_empty(w.dir.path()));
+  EXPECT_FALSE(w.tga->isWritePending());
+}
+
+TEST_F(SoLineOutputHQTest, LinesOffThePageAreCutAtItsBorder)
+{
+  // An 800 x 600 window. Before the page was kept to, these wrote shapes
+  // hundreds of thousands of pixels off the page (a far model seen through
+  // a camera set for a small one), and a dotted line running off it a dot
+  // every few pixels all the way.
+  using lvtest::CameraKind;
+  struct Case {
+    const char *what;
+    CameraKind camera;
+    std::vector<SbVec3f> coords;
+    std::vector<int32_t> indices;
+    std::vector<float> density;
+    size_t outlines, dots; // at least these many on the page
+  } cases[] = {
+      {"line from the page to far off", CameraKind::Orthographic,
+       {{0, 0, 0}, {1e5f, 0, 0}}, {0, 1, -1}, {}, 1, 0},
+      {"dotted line running far off", CameraKind::Orthographic,
+       {{0, 0, 0}, {0, -1e4f, 0}}, {0, 1, -1}, {0.3f, 0.3f}, 0, 10},
+      {"line running towards the eye", CameraKind::Perspective,
+       {{0, 0, 0}, {1, 0.5f, 4.999f}}, {0, 1, -1}, {}, 1, 0},
+      {"lines and a dot wholly off the page", CameraKind::Orthographic,
+       {{10, 10, 0}, {20, 10, 0}, {-3, 0, 0}, {-4, 0, 0}, {0, -8, 0}},
+       {0, 1, -1, 2, 3, -1, 4, -1}, {}, 0, 0},
+  };
+  for (const Case &c : cases) {
+    auto *rec = new RecordingOutputHQ;
+    OutputScene s(rec, c.camera);
+    s.source->coords = c.coords;
+    s.source->indices = c.indices;
+    s.source->density = c.density;
+    rec->write("x");
+    testing::internal::CaptureStdout();
+    s.apply();
+    testing::internal::GetCapturedStdout();
+    ASSERT_EQ(rec->ends, 1) << c.what;
+    // Caps and dots lie within the page, or a margin of a few pixels
+    // around it (half-width 2).
+    auto onPage = [](const SbVec2f &p) { return std::fabs(p[0]) < 410 && std::fabs(p[1]) < 310; };
+    size_t off = 0;
+    for (const auto &o : rec->outlines)
+      off += std::count_if(o.arcCentres.begin(), o.arcCentres.end(), [&](const SbVec2f &p) { return !onPage(p); });
+    off += std::count_if(rec->dots.begin(), rec->dots.end(), [&](const SbVec2f &p) { return !onPage(p); });
+    EXPECT_EQ(off, 0u) << c.what;
+    EXPECT_GE(rec->outlines.size(), c.outlines) << c.what;
+    EXPECT_GE(rec->dots.size(), c.dots) << c.what;
+    EXPECT_LT(rec->dots.size(), 1000u) << c.what;
+  }
+}
+
+TEST_F(SoLineOutputHQTest, CutPointsProjectWhereTheLineCrossesTheBorder)
+{
+  // Under perspective, the point a fraction of the way along the screen
+  // segment is not that fraction of the way along the object segment.
+  auto *rec = new RecordingOutputHQ;
+  OutputScene s(rec, lvtest::CameraKind::Perspective);
+  s.source->coords = {{0, 0, 0}, {0.5f, 0, 0}};
   s.source->indices = {0, 1, -1};
-  tga->write(dir.file("no/lines.tga").c_str());
-  pdf->write(dir.file("no/lines.pdf").c_str());
+  rec->write("x");
   testing::internal::CaptureStdout();
   s.apply();
-  const std::string out = testing::internal::GetCapturedStdout();
-  EXPECT_NE(out.find("couldn't write TGA!\n"), std::string::npos);
-  EXPECT_TRUE(std::filesystem::is_empty(dir.path()));
-  EXPECT_FALSE(tga->isWritePending());
+  testing::internal::GetCapturedStdout();
+  const SbVec3f a(-1, 0.5f, 0), b(2, -0.5f, 4);
+  SbVec2f pa, pb;
+  ASSERT_TRUE(rec->project(a, pa) && rec->project(b, pb));
+  for (float f : {0.0f, 0.1f, 0.5f, 0.9f, 1.0f}) {
+    SbVec2f at;
+    ASSERT_TRUE(rec->project(rec->pointAtScreenFraction(a, b, f), at));
+    EXPECT_LT((at - (pa * (1 - f) + pb * f)).length(), 0.01f) << f;
+  }
+}
+
+TEST_F(SoLineOutputHQTest, WrittenFilesHoldOnlyThePage)
+{
+  // A solid line and a dotted one from the middle of a 400 x 300 window to
+  // far off it: the page holds their pieces on it, and no coordinate of the
+  // PDF's drawing reaches far beyond the page.
+  WriterScene w;
+  w.s.source->coords = {{0, 0, 0}, {1e5f, 0, 0}, {0, 0, 0}, {0, -1e4f, 0}};
+  w.s.source->indices = {0, 1, -1, 2, 3, -1};
+  w.s.source->density = {1, 1, 0.3f, 0.3f};
+  w.write("far", 400, 300);
+
+  const std::string bytes = lvtest::readFile(w.dir.file("far.tga"));
+  ASSERT_EQ(bytes.size(), 18u + 400 * 300);
+  auto pixel = [&](int x, int y) { return static_cast<unsigned char>(bytes[18 + size_t(y) * 400 + size_t(x)]); };
+  // The solid line runs along row 150 to the right border.
+  EXPECT_LT(pixel(210, 150), 128);
+  EXPECT_LT(pixel(399, 150), 128);
+  EXPECT_EQ(pixel(190, 140), 255);
+
+  if (!lvtest::haveTool("qpdf"))
+    GTEST_SKIP() << "qpdf is needed to read the page";
+  EXPECT_EQ(lvtest::qpdfCheck(w.dir.file("far.pdf")).exitCode, 0);
+  const std::string content = lvtest::pdfPageContent(lvtest::qpdfExpand(w.dir.file("far.pdf")));
+  ASSERT_FALSE(content.empty());
+  std::istringstream tokens(content);
+  std::string token;
+  double largest = 0;
+  int numbers = 0;
+  while (tokens >> token) {
+    char *end = nullptr;
+    const double v = std::strtod(token.c_str(), &end);
+    if (end != token.c_str() && *end == '\0') {
+      largest = std::max(largest, std::fabs(v));
+      ++numbers;
+    }
+  }
+  // Pixels from the page's centre (half-sides 200 and 150), a few pixels
+  // of margin around it.
+  EXPECT_LT(largest, 220);
+  EXPECT_GT(numbers, 20);
+  EXPECT_LT(numbers, 20000);
+}
+
+namespace {
+
+// Outlines and dots straight into a PDF page or a TGA image: the writers
+// without a page to keep to.
+class DirectWriter : public ContourOutlineHQ {
+public:
+  PdfPageHQ pdf;
+  TgaImageHQ tga;
+  void outputContours() override
+  {
+    ContourElementHQ *head = takeOutline();
+    if (pdf.isOpen())
+      pdf.fillOutline(head);
+    else
+      tga.fillOutline(head);
+  }
+  void outputDot(const SbVec2f &centre, float radius) override
+  {
+    if (pdf.isOpen())
+      pdf.fillDot(centre, radius);
+    else
+      tga.fillDot(centre, radius);
+  }
+};
+
+OutlineParamsHQ paramsOf(const SbLineSettingsHQ &settings)
+{
+  OutlineParamsHQ p;
+  p.lineWidth = settings.lineWidth;
+  p.maxWidth = settings.maxWidth;
+  p.tolerance = settings.tolerance;
+  p.highBound = settings.highBound;
+  p.minDistance = settings.minDistance;
+  p.rebalance = settings.rebalance;
+  p.spacing = [&settings](float density) { return settings.lookup(density); };
+  return p;
+}
+
+} // namespace
+
+TEST_F(SoLineOutputHQTest, OnPageSceneFilesKeepTheirBytes)
+{
+  // Lines that hug the border of a 200 x 100 window (one world unit is 50
+  // pixels): solid and dotted runs, bends, a dot in a corner, and a line
+  // and a dot centred a pixel off the page that reach onto it. Keeping to
+  // the page must leave every byte of both files as the writers wrote them
+  // without it.
+  WriterScene w;
+  w.s.source->coords = {{-1.97f, 0.97f, 0},  {1.97f, 0.97f, 0},  {1.97f, -0.97f, 0},
+                        {-1.5f, -0.5f, 0},   {1.5f, -0.5f, 0},   {1.99f, -0.99f, 0},
+                        {-1.97f, -0.97f, 0}, {-1.97f, 0.5f, 0},  {-1, 0, 0},
+                        {-1, 1.02f, 0},      {1, 1.02f, 0},      {2.02f, 0, 0}};
+  w.s.source->indices = {0, 1, 2, -1, 3, 4, -1, 5, -1, 6, 7, 8, -1, 9, 10, -1, 11, -1};
+  w.s.source->density = {1, 1, 1, 0.4f, 0.4f, 1, 1, 0.5f, 1, 1, 1, 1};
+  w.write("node", 200, 100);
+
+  // The same line set, projected by the node, through the writers alone.
+  std::vector<LinePointHQ> points;
+  int k = 0;
+  for (int32_t i : w.s.source->indices) {
+    LinePointHQ p;
+    if (i >= 0) {
+      p.vertex = k++;
+      ASSERT_TRUE(w.tga->project(w.s.source->coords[size_t(i)], p.screen));
+      p.position.setValue(p.screen[0], p.screen[1], 0);
+    }
+    points.push_back(p);
+  }
+  const LineValuesHQ values{nullptr, 0, w.s.source->density.data(), int(w.s.source->density.size())};
+  const OutlineParamsHQ params = paramsOf(*w.s.source->settings);
+  DirectWriter direct;
+  ASSERT_TRUE(direct.tga.begin(200, 100));
+  run(direct, points, values, params);
+  ASSERT_TRUE(direct.tga.write(w.dir.file("direct.tga")));
+  ASSERT_TRUE(direct.pdf.begin(200, 100));
+  run(direct, points, values, params);
+  ASSERT_TRUE(direct.pdf.save(w.dir.file("direct.pdf")));
+
+  const std::string image = lvtest::readFile(w.dir.file("node.tga"));
+  EXPECT_EQ(image.size(), 18u + 200 * 100);
+  EXPECT_GT(std::count_if(image.begin() + 18, image.end(), [](char c) { return uint8_t(c) < 128; }),
+            800);
+  EXPECT_TRUE(image == lvtest::readFile(w.dir.file("direct.tga")));
+  EXPECT_TRUE(lvtest::readFile(w.dir.file("node.pdf")) == lvtest::readFile(w.dir.file("direct.pdf")));
 }

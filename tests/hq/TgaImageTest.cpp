@@ -2,6 +2,7 @@
 
 #include "OutlineRecorder.h"
 
+#include <Lumivar/hq/LineClipHQ.h>
 #include <Lumivar/hq/TgaImageHQ.h>
 
 #include <support/PdfTools.h>
@@ -177,4 +178,56 @@ TEST(TgaImage, OutlinesFillExactlyTheLineBand)
     }
     EXPECT_EQ(wrong, 0) << line[1][0] << ' ' << line[1][1];
   }
+}
+
+TEST(TgaImage, LinesCutAtTheBorderKeepTheirPixels)
+{
+  // Lines of varying width that leave a 60 x 40 image, cut a margin outside
+  // it with the image as the page, against the same lines uncut on a canvas
+  // that holds them whole: the image is the canvas's middle, and nothing
+  // off the image is filled.
+  const std::vector<SbVec2f> lines = {
+      {-100, 5}, {0, 5}, {20, -100}, breakPoint(),     // comes in, bends, leaves
+      {-200, -15}, {200, 15}, breakPoint(),            // runs through
+      {25, 0}, {100, 60}, {-100, 60}, {-25, 18}, breakPoint(), // leaves and comes back
+      {-29, 25}, {-40, 40}, breakPoint(),              // off a corner
+      {5, -8}, {12, -8}, breakPoint(), {-10, -12},     // inside, and a dot
+  };
+  const std::vector<LinePointHQ> points = pointsOf(lines);
+  std::vector<float> thickness;
+  for (const LinePointHQ &p : points) {
+    if (p.vertex >= 0)
+      thickness.push_back(1.0f + 0.25f * float(p.vertex % 4));
+  }
+  const LineValuesHQ values{thickness.data(), int(thickness.size()), nullptr, 0};
+  OutlineParamsHQ params = defaultParams();
+  params.maxWidth = 8;
+
+  ImageOutline canvas;
+  ASSERT_TRUE(canvas.image.begin(600, 400));
+  run(canvas, points, values, params);
+
+  ImageOutline cut;
+  ASSERT_TRUE(cut.image.begin(60, 40));
+  const SbBox2f page(-30, -20, 30, 20);
+  cut.setPage(page);
+  const SbVec2f m(LineClipHQ::margin(params), LineClipHQ::margin(params));
+  LineClipHQ clip;
+  ASSERT_TRUE(clip.clip(points, values, SbBox2f(page.getMin() - m, page.getMax() + m),
+                        [](const LinePointHQ &a, const LinePointHQ &b, float s) {
+                          return a.position * (1 - s) + b.position * s;
+                        }));
+  run(cut, clip.points(), clip.values(), params);
+
+  int inked = 0, differ = 0;
+  for (int y = 0; y < 40; ++y) {
+    for (int x = 0; x < 60; ++x) {
+      const int a = cut.image.at(x, y), b = canvas.image.at(x + 270, y + 180);
+      inked += a < 128;
+      differ += std::abs(a - b) > 2;
+    }
+  }
+  EXPECT_GT(inked, 200);
+  EXPECT_EQ(differ, 0);
+  EXPECT_EQ(livePieces(), 0);
 }

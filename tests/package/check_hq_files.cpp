@@ -1,6 +1,9 @@
 // Checks the files of the HQ drawing program: the TGA's header, that both
 // the TGA and the PDF (rendered to the TGA's size by pdftoppm) show a
-// hatching, neither empty nor a solid shape, and that the two agree.
+// hatching, neither empty nor a solid shape, that fills the picture without
+// running off it, and that the two agree. Given a second TGA (the same
+// model drawn before at another size and place), the TGA must show its
+// picture.
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
@@ -95,10 +98,13 @@ double sharedInk(const Ink &a, const Ink &b, int r)
 
 // A hatching: some ink, well below the area of the drawing's bounding box
 // (a filled disc takes 79% of it), and rows that cross many separate lines
-// (a solid shape gives one or two runs per row, an empty page none).
+// (a solid shape gives one or two runs per row, an empty page none). The
+// camera is pointed at the model: the drawing spans a good part of the
+// picture (a speck does not) and stays inside it (a model cut by the
+// picture's edge inks its border).
 void expectHatching(const Ink &ink, const char *name)
 {
-  long count = 0, runs = 0, rows = 0;
+  long count = 0, runs = 0, rows = 0, edge = 0;
   int left = ink.width, right = -1, top = ink.height, bottom = -1;
   for (int y = 0; y < ink.height; ++y) {
     long rowRuns = 0;
@@ -106,6 +112,7 @@ void expectHatching(const Ink &ink, const char *name)
       if (!ink.at(x, y))
         continue;
       ++count;
+      edge += x == 0 || y == 0 || x == ink.width - 1 || y == ink.height - 1;
       rowRuns += !ink.at(x - 1, y);
       left = std::min(left, x), right = std::max(right, x);
       top = std::min(top, y), bottom = std::max(bottom, y);
@@ -121,14 +128,19 @@ void expectHatching(const Ink &ink, const char *name)
          box > 0 ? count / box : 0.0);
   expect(rows > 0 && runs > 4 * rows, (prefix + "lines crossed per inked row").c_str(),
          rows > 0 ? double(runs) / rows : 0.0);
+  const double span = right < 0 ? 0.0
+                                 : std::max(double(right - left + 1) / ink.width,
+                                            double(bottom - top + 1) / ink.height);
+  expect(span > 0.4, (prefix + "ink span, share of the picture's side").c_str(), span);
+  expect(edge == 0, (prefix + "inked pixels on the picture's edge").c_str(), double(edge));
 }
 
 } // namespace
 
 int main(int argc, char **argv)
 {
-  if (argc != 3) {
-    std::printf("usage: check_hq_files image.tga page.pgm\n");
+  if (argc != 3 && argc != 4) {
+    std::printf("usage: check_hq_files image.tga page.pgm [earlier.tga]\n");
     return 2;
   }
   Ink tga, pdf;
@@ -144,5 +156,16 @@ int main(int argc, char **argv)
   expectHatching(pdf, "PDF");
   expect(sharedInk(tga, pdf, 2) > 0.9, "TGA ink near PDF ink, share", sharedInk(tga, pdf, 2));
   expect(sharedInk(pdf, tga, 2) > 0.9, "PDF ink near TGA ink, share", sharedInk(pdf, tga, 2));
+  if (argc == 4) {
+    Ink earlier;
+    if (!readTga(argv[3], earlier) || earlier.width != tga.width || earlier.height != tga.height) {
+      std::printf("FAIL %s is not a TGA of %d x %d pixels\n", argv[3], tga.width, tga.height);
+      return 1;
+    }
+    expect(sharedInk(tga, earlier, 2) > 0.9, "TGA ink near the earlier picture's, share",
+           sharedInk(tga, earlier, 2));
+    expect(sharedInk(earlier, tga, 2) > 0.9, "earlier picture's ink near TGA ink, share",
+           sharedInk(earlier, tga, 2));
+  }
   return failures ? 1 : 0;
 }

@@ -52,11 +52,25 @@ run(${CMAKE_COMMAND} --build ${WORK_DIR}/build)
 file(COPY ${MODELS_DIR}/hqlines.iv ${MODELS_DIR}/torus.iv ${MODELS_DIR}/sphere.iv
      DESTINATION ${run_dir}/models)
 file(WRITE ${run_dir}/models/cube.iv "#Inventor V2.1 ascii\nSeparator { Cube { } }\n")
+# The torus moved and scaled: ten times larger and far to the side, where
+# the scene's camera (set for the torus) sees none of it, and ten times
+# smaller, where it sees a speck. Drawn with the camera pointed at it, each
+# is the torus's picture again.
+file(READ ${MODELS_DIR}/torus.iv torus)
+string(REPLACE "#Inventor V2.1 ascii\n" "" torus "${torus}")
+foreach(moved "far-large;30 0 0;10" "near-small;0.5 0.3 -0.2;0.1")
+  list(GET moved 0 name)
+  list(GET moved 1 place)
+  list(GET moved 2 size)
+  file(WRITE ${run_dir}/models/${name}.iv "#Inventor V2.1 ascii\nSeparator {\n"
+       "  Transform { translation ${place} scaleFactor ${size} ${size} ${size} }\n${torus}}\n")
+endforeach()
 
-# One case: the program's arguments, whether it draws, and what it must
-# print. A drawing is checked for a valid PDF and TGA that both show the same
-# hatching; a refusal must exit with 1 (no crash) and write no file.
-function(check_case name draws pattern)
+# One case: the program's arguments, whether it draws, what it must print,
+# and the earlier case whose picture it must show ("" for none). A drawing is
+# checked for a valid PDF and TGA that both show the same hatching; a
+# refusal must exit with 1 (no crash) and write no file.
+function(check_case name draws pattern like)
   file(REMOVE ${run_dir}/hq.pdf ${run_dir}/hq.tga)
   execute_process(COMMAND ${WORK_DIR}/build/hqdraw ${ARGN} WORKING_DIRECTORY ${run_dir}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -87,7 +101,11 @@ function(check_case name draws pattern)
   math(EXPR height "0x${h1}${h0}")
   run(${pdftoppm_path} -gray -scale-to-x ${width} -scale-to-y ${height} -singlefile
       ${run_dir}/hq.pdf ${run_dir}/page)
-  execute_process(COMMAND ${CHECKER} ${run_dir}/hq.tga ${run_dir}/page.pgm
+  set(other "")
+  if(like)
+    set(other ${run_dir}/${like}.tga)
+  endif()
+  execute_process(COMMAND ${CHECKER} ${run_dir}/hq.tga ${run_dir}/page.pgm ${other}
                   RESULT_VARIABLE rc OUTPUT_VARIABLE checked)
   message("${name}:\n${checked}")
   if(NOT rc EQUAL 0)
@@ -95,14 +113,18 @@ function(check_case name draws pattern)
   endif()
   file(SHA256 ${run_dir}/hq.tga image)
   set(image_${name} ${image} PARENT_SCOPE)
+  file(RENAME ${run_dir}/hq.tga ${run_dir}/${name}.tga)
 endfunction()
 
 # On the torus the field is built without free directions, so the only
 # optimisation is the one the program fires.
-check_case(torus TRUE "SbFlowFieldHQ::optimize: [0-9]+ iterations.*hqdraw: wrote hq.pdf and hq.tga")
-check_case(sphere TRUE "hqdraw: wrote hq.pdf and hq.tga" models/sphere.iv)
-check_case(missing FALSE "hqdraw: cannot read models/missing.iv" models/missing.iv)
-check_case(facesets FALSE "no lines to write: models/cube.iv holds no triangle strips" models/cube.iv)
+check_case(torus TRUE "SbFlowFieldHQ::optimize: [0-9]+ iterations.*hqdraw: wrote hq.pdf and hq.tga" "")
+check_case(sphere TRUE "hqdraw: wrote hq.pdf and hq.tga" "" models/sphere.iv)
+check_case(far-large TRUE "hqdraw: wrote hq.pdf and hq.tga" torus models/far-large.iv)
+check_case(near-small TRUE "hqdraw: wrote hq.pdf and hq.tga" torus models/near-small.iv)
+check_case(missing FALSE "hqdraw: cannot read models/missing.iv" "" models/missing.iv)
+check_case(facesets FALSE "no lines to write: models/cube.iv holds no triangle strips" ""
+           models/cube.iv)
 if(image_torus STREQUAL image_sphere)
   message(FATAL_ERROR "the model argument changed nothing: the sphere's image is the torus's")
 endif()

@@ -12,6 +12,13 @@ SbVec2f xy(const SbVec3f &p)
   return SbVec2f(p[0], p[1]);
 }
 
+SbBox2f diskBounds(const SbVec2f &centre, float radius)
+{
+  // Thin vertices draw their centre; fmax also drops a NaN radius.
+  const float r = std::fmax(radius, 0.0f);
+  return SbBox2f(centre[0] - r, centre[1] - r, centre[0] + r, centre[1] + r);
+}
+
 } // namespace
 
 ContourOutlineHQ::ContourOutlineHQ() = default;
@@ -19,6 +26,22 @@ ContourOutlineHQ::ContourOutlineHQ() = default;
 ContourOutlineHQ::~ContourOutlineHQ()
 {
   clearOutline();
+}
+
+void ContourOutlineHQ::setPage(const SbBox2f &page)
+{
+  page_ = page;
+  hasPage_ = true;
+}
+
+bool ContourOutlineHQ::onPage(const SbBox2f &bounds) const
+{
+  return !hasPage_ || page_.intersect(bounds);
+}
+
+void ContourOutlineHQ::extendStretch(const LineVertexHQ &v)
+{
+  stretch_.extendBy(diskBounds(xy(v.position), v.halfWidth));
 }
 
 ContourElementHQ *ContourOutlineHQ::takeOutline()
@@ -164,22 +187,31 @@ void ContourOutlineHQ::addJoin(const LineVertexHQ &P, const LineVertexHQ &C,
 
 void ContourOutlineHQ::startStretch(const LineVertexHQ &p, const LineVertexHQ &q)
 {
+  stretch_.makeEmpty();
+  extendStretch(p);
+  extendStretch(q);
   addCap(p, q, true);
 }
 
 void ContourOutlineHQ::join(const LineVertexHQ &prev, const LineVertexHQ &cur,
                             const LineVertexHQ &next)
 {
+  extendStretch(next);
   addJoin(prev, cur, next);
 }
 
 void ContourOutlineHQ::endStretch(const LineVertexHQ &p, const LineVertexHQ &q)
 {
+  extendStretch(q);
   addCap(p, q, false);
-  outputContours();
+  if (onPage(stretch_))
+    outputContours();
+  else
+    clearOutline();
 }
 
 void ContourOutlineHQ::dot(const SbVec3f &centre, float radius)
 {
-  outputDot(xy(centre), radius);
+  if (onPage(diskBounds(xy(centre), radius)))
+    outputDot(xy(centre), radius);
 }

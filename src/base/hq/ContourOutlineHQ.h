@@ -4,6 +4,8 @@
 #include <Lumivar/hq/ContourElementHQ.h>
 #include <Lumivar/hq/OutlineWalkerHQ.h>
 
+#include <Inventor/SbBox2f.h>
+
 // Turns a walked vertex list into filled shapes: every solid stretch becomes
 // one closed outline of straight pieces and circular arcs (the disks of its
 // vertices joined by their outer common tangents, with round caps), handed
@@ -12,6 +14,8 @@
 //
 // Read from head to tail an outline runs along the u2 side from the start
 // cap to the end cap and back along the u1 side.
+//
+// With a page set, outlines and dots that lie wholly off it are left out.
 class ContourOutlineHQ : public OutlineWalkerHQ {
 public:
   ContourOutlineHQ();
@@ -22,6 +26,10 @@ public:
   virtual void outputContours() = 0;
   // Emit a filled disk.
   virtual void outputDot(const SbVec2f &centre, float radius) = 0;
+
+  // Shapes whose bounds miss the page (same coordinates) are left out; a
+  // shape that touches it is emitted whole. Without a page all are kept.
+  void setPage(const SbBox2f &page);
 
   ContourElementHQ *outlineHead() const { return head_; }
   bool outlineEmpty() const { return head_ == nullptr; }
@@ -49,8 +57,17 @@ protected:
   void dot(const SbVec3f &centre, float radius) override;
 
 private:
+  // Widens the bounds of the current stretch by the disk of v.
+  void extendStretch(const LineVertexHQ &v);
+  bool onPage(const SbBox2f &bounds) const;
+
   ContourElementHQ *head_ = nullptr;
   ContourElementHQ *tail_ = nullptr;
+  bool hasPage_ = false;
+  SbBox2f page_;
+  // The disks of every vertex of the current stretch: the outline lies
+  // within them and the tangents between them.
+  SbBox2f stretch_;
 };
 
 #endif // LUMIVAR_HQ_CONTOUROUTLINEHQ_H

@@ -267,7 +267,14 @@ void OutlineWalkerHQ::stippleRun(const std::vector<LineVertexHQ *> &list, int fr
         dot(A.position * (1 - t) + B.position * t, w);
       const float s = std::max(1.0f, params_.spacing(densityAt(A, B, t)) * w);
       const float d = stepDensity(list, j, to, step, pos, s);
-      pos += std::max(1.0f, params_.spacing(d) * w);
+      const float next = pos + std::max(1.0f, params_.spacing(d) * w);
+      // Far along a huge segment the step falls below the float's
+      // resolution: the walk would stand still, so the segment's row ends.
+      if (!(next > pos)) {
+        pos = len;
+        break;
+      }
+      pos = next;
     }
     done += len;
     pos -= len;

@@ -1,6 +1,7 @@
 #include <Lumivar/hq/SoLineOutputHQ.h>
 
 #include <Lumivar/hq/HqPools.h>
+#include <Lumivar/hq/LineClipHQ.h>
 #include <Lumivar/hq/LineVertexListHQ.h>
 #include <Lumivar/hq/SbLineSettingsHQ.h>
 #include <Lumivar/hq/SoHeModelElementHQ.h>
@@ -124,6 +125,19 @@ bool SoLineOutputHQ::project(const SbVec3f &point, SbVec2f &pixel) const
   return std::isfinite(pixel[0]) && std::isfinite(pixel[1]);
 }
 
+SbVec3f SoLineOutputHQ::pointAtScreenFraction(const SbVec3f &a, const SbVec3f &b, float s) const
+{
+  SbVec4f ha, hb;
+  transform.multVecMatrix(SbVec4f(a[0], a[1], a[2], 1.0f), ha);
+  transform.multVecMatrix(SbVec4f(b[0], b[1], b[2], 1.0f), hb);
+  // Screen positions are linear in x/w, not in x: undo the divide.
+  const double wa = ha[3], wb = hb[3];
+  double t = s * wa / ((1 - s) * wb + s * wa);
+  if (!(t >= 0 && t <= 1))
+    t = s;
+  return a + (b - a) * float(t);
+}
+
 void SoLineOutputHQ::doAction(SoAction *action)
 {
   if (!writePending)
@@ -169,15 +183,6 @@ void SoLineOutputHQ::doAction(SoAction *action)
   if (bad > 0)
     std::printf("SoLineOutputHQ: %i line indices outside the %i coordinates are left out\n", bad,
                 coords->getNum());
-  // Only what the eye sees of the model is written.
-  VisibleLinesHQ seen;
-  if (seen.keepSeen(state, points, values, transform, windowWidth, windowHeight,
-                    [this](const SbVec3f &p, SbVec2f &screen) { return project(p, screen); })) {
-    points = seen.points();
-    values = seen.values();
-  }
-  for (LinePointHQ &p : points)
-    p.position.setValue(p.screen[0], p.screen[1], 0);
 
   OutlineParamsHQ params;
   params.lineWidth = settings->lineWidth;
@@ -188,6 +193,33 @@ void SoLineOutputHQ::doAction(SoAction *action)
   params.rebalance = settings->rebalance;
   params.spacing = [settings](float density) { return settings->lookup(density); };
   setParams(params);
+
+  // Only the page is written: lines far off it are cut a margin outside
+  // its border, where the cut changes nothing the page shows, and shapes
+  // that still miss the page are left out.
+  const SbBox2f page(-windowWidth / 2.0f, -windowHeight / 2.0f, windowWidth / 2.0f,
+                     windowHeight / 2.0f);
+  setPage(page);
+  const float margin = LineClipHQ::margin(params);
+  const SbVec2f around(margin, margin);
+  LineClipHQ clipped;
+  if (clipped.clip(points, values, SbBox2f(page.getMin() - around, page.getMax() + around),
+                   [this](const LinePointHQ &a, const LinePointHQ &b, float s) {
+                     return pointAtScreenFraction(a.position, b.position, s);
+                   })) {
+    points = clipped.points();
+    values = clipped.values();
+  }
+
+  // Only what the eye sees of the model is written.
+  VisibleLinesHQ seen;
+  if (seen.keepSeen(state, points, values, transform, windowWidth, windowHeight,
+                    [this](const SbVec3f &p, SbVec2f &screen) { return project(p, screen); })) {
+    points = seen.points();
+    values = seen.values();
+  }
+  for (LinePointHQ &p : points)
+    p.position.setValue(p.screen[0], p.screen[1], 0);
 
   std::vector<LineVertexHQ *> list;
   buildLineVertexListHQ(points, values, params, pool, list);

@@ -16,8 +16,9 @@ class SoState;
 // sparse stretches (density below the settings' highBound) rows of dots.
 // With a half-edge model in the state (SoHeModelElementHQ) only the pieces
 // of lines on surface the eye sees are written (VisibleLinesHQ), each with
-// the caps of a line end. Subclasses write the page: SoLineOutputPdfHQ,
-// SoLineOutputTgaHQ.
+// the caps of a line end. Only the page is written: lines are cut just
+// outside its border and shapes off it are left out. Subclasses write the
+// page: SoLineOutputPdfHQ, SoLineOutputTgaHQ.
 //
 // One-shot: write(path) arms the node, and the next GL render or callback
 // traversal that reaches it with lines and settings writes one page of the
@@ -57,6 +58,9 @@ public:
   // The point in true pixels from the window centre; false for a point at
   // or behind the eye (or not finite).
   bool project(const SbVec3f &point, SbVec2f &pixel) const;
+  // The point on the object-space segment a..b that projects the fraction
+  // s of the way along their screen segment (both points drawable).
+  SbVec3f pointAtScreenFraction(const SbVec3f &a, const SbVec3f &b, float s) const;
 
 protected:
   SoLineOutputHQ(void);

@@ -1,0 +1,52 @@
+#ifndef LUMIVAR_HQ_LINECLIPHQ_H
+#define LUMIVAR_HQ_LINECLIPHQ_H
+
+#include <Lumivar/hq/LineVertexListHQ.h>
+
+#include <Inventor/SbBox2f.h>
+
+#include <functional>
+#include <vector>
+
+// The parts of an HQ line set inside a box of the screen (true pixels from
+// the window centre, y up). A polyline that leaves the box ends where it
+// crosses the border and starts again where it comes back; segments and
+// single points wholly outside are left out. Inserted ends take the
+// thickness and density interpolated along the screen segment and the
+// position that `between` gives. Points on the border count as inside.
+class LineClipHQ {
+public:
+  // The position of the point a fraction s (0 .. 1) of the way from a to b
+  // on screen.
+  typedef std::function<SbVec3f(const LinePointHQ &a, const LinePointHQ &b, float s)> Between;
+
+  // points: a gathered line set (-1 entries end polylines); values: its
+  // per-vertex lists. False, with nothing kept, when every point lies in
+  // the box: the line set stays as it is.
+  bool clip(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,
+            const SbBox2f &box, const Between &between);
+
+  // The kept pieces, each ending with a -1 entry, and lists matching them
+  // (absent where the input had none).
+  const std::vector<LinePointHQ> &points() const { return points_; }
+  const LineValuesHQ &values() const { return values_; }
+
+  // How far outside the page a polyline may be cut without changing what
+  // the page shows: the widest disk, the distance over which close
+  // vertices merge, and two pixels of anti-aliasing.
+  static float margin(const OutlineParamsHQ &params);
+
+private:
+  void emit(const LinePointHQ &p, float thickness, float density);
+  void endPiece();
+
+  std::vector<LinePointHQ> points_;
+  int count_ = 0;
+  std::vector<float> thickness_;
+  std::vector<float> density_;
+  LineValuesHQ values_;
+  bool hasThickness_ = false;
+  bool hasDensity_ = false;
+};
+
+#endif // LUMIVAR_HQ_LINECLIPHQ_H
