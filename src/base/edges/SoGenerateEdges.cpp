@@ -2,6 +2,7 @@
 
 #include <Lumivar/stroke/PolylineWalk.h>
 
+#include <Lumivar/edges/LineSetIndices.h>
 #include <Lumivar/mesh/SoWingedEdgeElement.h>
 #include <Lumivar/mesh/WingedEdgeMesh.h>
 #include <Lumivar/stroke/SoGSEdgeID.h>
@@ -20,7 +21,6 @@
 #include <Inventor/misc/SoState.h>
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <unordered_map>
@@ -223,42 +223,20 @@ void SoGenerateEdges::fillStrokeFromLines(SoState *state)
     for (int32_t i = 0; i < coordinates->getNum(); ++i)
       stroke->addCoord(coordinates->get3(i));
   }
-  const int32_t numCoords = stroke->numCoords;
   const SoLineCoordinateIndexElement *lines = SoLineCoordinateIndexElement::getInstance(state);
   const int32_t count = lines && lines->indices ? lines->numIndices : 0;
-  auto separator = [&](int32_t source) {
-    writeValues(kind, object, normal, stroke->addIndex(-1, source, -2), -1, -1, kSeparatorNormal);
+  auto copy = [&](int32_t index, int32_t source) {
+    const int32_t position = stroke->addIndex(index, source, -2);
+    if (index == -1)
+      writeValues(kind, object, normal, position, -1, -1, kSeparatorNormal);
+    else
+      writeValues(kind, object, normal, position, 0, -2, SbVec3f(0, 0, 0));
   };
-  bool open = false; // entries written since the last -1
-  bool cut = false;  // a bad index ended the polyline: its own -1 is not needed
-  bool reported = false;
-  for (int32_t d = 0; d < count; ++d) {
-    const int32_t index = lines->indices[d];
-    if (index == -1) {
-      if (!cut)
-        separator(d);
-      open = cut = false;
-    } else if (index < 0 || index >= numCoords) {
-      // The coordinates appended after the line set (mesh vertices) would
-      // make a bad index valid: the polyline ends here instead.
-      if (!reported)
-        std::printf("SoGenerateEdges: coordinate index %d is outside 0..%d, the strip ends "
-                    "there\n",
-                    index, numCoords - 1);
-      reported = true;
-      if (open)
-        separator(d);
-      open = false;
-      cut = true;
-    } else {
-      writeValues(kind, object, normal, stroke->addIndex(index, d, -2), 0, -2, SbVec3f(0, 0, 0));
-      open = true;
-      cut = false;
-    }
-  }
-  // Every polyline of a stroke ends with -1 (the segment test relies on it).
-  if (open)
-    separator(-1);
+  // The mesh coordinates appended later must not make a bad index valid;
+  // every polyline of a stroke ends with -1 (the segment test relies on it).
+  if (copyLineSetIndices(count > 0 ? lines->indices : nullptr, count, stroke->numCoords,
+                         "SoGenerateEdges", copy))
+    copy(-1, -1);
   stroke->addAttribute(kind);
   stroke->addAttribute(object);
   stroke->addAttribute(normal);
