@@ -24,6 +24,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <memory>
 
@@ -151,31 +152,66 @@ TEST_F(EdgeGenerators, FreshStrokeHoldsTheEdgesWithTheirAttributes)
 }
 
 // The first generator takes the line set over as kind 0 (object -2, normal
-// 0), terminating a last polyline that lacks its -1; edges follow.
+// 0), terminating a last polyline that lacks its -1; edges follow. An index
+// outside the line set's coordinates ends its polyline there with one
+// console line: the mesh coordinates appended after the line set must not
+// make it valid (index 99 of 9 points is a torus vertex once the torus's
+// silhouettes are in the stroke).
 TEST_F(EdgeGenerators, FirstGeneratorTakesTheLineSetOver)
 {
-  const std::vector<SbVec3f> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
-  for (bool terminated : {true, false}) {
-    auto s = scene(lvtest::CameraKind::Perspective, cube.get());
-    std::vector<int32_t> lines = {0, 1, -1, 2, 3};
-    if (terminated)
-      lines.push_back(-1);
-    s->add(new lvtest::SetStroke)->setLines(points, lines);
+  auto torus = lvtest::buildMesh({lvtest::stripsOf(lvmodels::torus(1.0f, 0.35f, 64, 32))});
+  std::vector<SbVec3f> nine;
+  for (int i = 0; i < 9; ++i)
+    nine.emplace_back(0.1f * float(i), 0.05f * float(i % 2), 0.0f);
+  const std::vector<SbVec3f> four = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}, {1, 1, 0}};
+  struct Case {
+    const char *name;
+    WingedEdgeMesh *mesh;
+    lvtest::CameraKind camera;
+    std::vector<SbVec3f> points;
+    std::vector<int32_t> lines, taken;
+    const char *console;
+  } cases[] = {
+      {"terminated", cube.get(), lvtest::CameraKind::Perspective, four, {0, 1, -1, 2, 3, -1}, {0, 1, -1, 2, 3, -1}, ""},
+      {"last polyline open", cube.get(), lvtest::CameraKind::Perspective, four, {0, 1, -1, 2, 3}, {0, 1, -1, 2, 3, -1}, ""},
+      {"index 99 of 9 points over the torus", torus.get(), lvtest::CameraKind::Orthographic, nine,
+       {0, 1, 2, 3, 0, -1, 4, 5, 99, 7, 8, -1}, {0, 1, 2, 3, 0, -1, 4, 5, -1, 7, 8, -1},
+       "SoGenerateEdges: coordinate index 99 is outside 0..8, the strip ends there\n"},
+      {"bad indices at the ends of polylines", torus.get(), lvtest::CameraKind::Orthographic, nine,
+       {-5, 0, 1, -1, 2, 99, -1, 3, 4, 9}, {0, 1, -1, 2, -1, 3, 4, -1},
+       "SoGenerateEdges: coordinate index -5 is outside 0..8, the strip ends there\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = scene(c.camera, c.mesh);
+    s->add(new lvtest::SetStroke)->setLines(c.points, c.lines);
     silhouetteNode(*s);
     lvtest::Probe *probe = s->add(new lvtest::Probe);
+    fflush(stdout);
+    testing::internal::CaptureStdout();
     render(*s);
+    fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console);
     const StrokeCopy stroke(probe->stroke);
-    ASSERT_EQ(stroke.indices.size(), 6u + 18u) << terminated;
-    EXPECT_EQ(std::vector<int32_t>(stroke.indices.begin(), stroke.indices.begin() + 6),
-              (std::vector<int32_t>{0, 1, -1, 2, 3, -1}));
-    EXPECT_EQ(std::vector<SbVec3f>(stroke.coords.begin(), stroke.coords.begin() + 4), points);
-    EXPECT_EQ(std::vector<int32_t>(stroke.kinds.begin(), stroke.kinds.begin() + 6),
-              (std::vector<int32_t>{0, 0, -1, 0, 0, -1}));
-    EXPECT_EQ(std::vector<int32_t>(stroke.objects.begin(), stroke.objects.begin() + 6),
-              (std::vector<int32_t>{-2, -2, -1, -2, -2, -1}));
-    EXPECT_EQ(stroke.normals[0], SbVec3f(0, 0, 0));
-    EXPECT_EQ(stroke.normals[5], SbVec3f(-1, -1, -1));
-    EXPECT_EQ(kindSegments(stroke.segments(6), 1), hexagon());
+    const size_t n = c.taken.size();
+    ASSERT_GT(stroke.indices.size(), n);
+    EXPECT_EQ(std::vector<int32_t>(stroke.indices.begin(), stroke.indices.begin() + long(n)),
+              c.taken);
+    EXPECT_EQ(std::vector<SbVec3f>(stroke.coords.begin(), stroke.coords.begin() + long(c.points.size())),
+              c.points);
+    for (size_t k = 0; k < n; ++k) {
+      const bool separator = c.taken[k] == -1;
+      EXPECT_EQ(stroke.kinds[k], separator ? -1 : 0) << k;
+      EXPECT_EQ(stroke.objects[k], separator ? -1 : -2) << k;
+      EXPECT_EQ(stroke.normals[k], separator ? SbVec3f(-1, -1, -1) : SbVec3f(0, 0, 0)) << k;
+    }
+    // The silhouettes follow as two-vertex polylines on mesh vertices.
+    const auto edges = kindSegments(stroke.segments(n), 1);
+    EXPECT_EQ(edges.size() * 3, stroke.indices.size() - n);
+    if (c.mesh == cube.get())
+      EXPECT_EQ(edges, hexagon());
+    else
+      EXPECT_GE(edges.size(), 128u);  // the outer and inner outlines
   }
 }
 
@@ -254,21 +290,67 @@ TEST_F(EdgeGenerators, OtherAttributesStayAsLongAsTheIndexList)
   EXPECT_EQ(stroke.kinds.size(), 21u);
 }
 
-// With mDoComputation FALSE (the default) the stroke stays as it was.
-TEST_F(EdgeGenerators, NoComputationLeavesTheStrokeUntouched)
+// With mDoComputation FALSE (the default) a generator computes nothing: a
+// stroke already made stays as it was, and with none yet the first
+// generator still takes the line set over (the mesh lines of a line
+// visualization reach the strokes whatever edge kinds are chosen). With
+// neither a line set nor a stroke, and outside GL rendering, no stroke is
+// made.
+TEST_F(EdgeGenerators, WithoutComputation)
 {
-  auto s = scene(lvtest::CameraKind::Perspective, cube.get());
+  const std::vector<SbVec3f> points = {{0, 0, 0}, {1, 0, 0}, {0, 1, 0}};
   auto upstream = lvtest::makeStroke({{0, 0, 0}, {1, 0, 0}}, {0, 1, -1});
-  s->add(new lvtest::SetStroke)->setStroke(upstream.get());
-  SoGenerateEdgesSilhouette *node = s->add(new SoGenerateEdgesSilhouette);
-  EXPECT_FALSE(node->mDoComputation.getValue());
-  s->add(new SoGenerateEdgesFeatureLines(3));
-  lvtest::Probe *probe = s->add(new lvtest::Probe);
-  render(*s);
-  EXPECT_EQ(probe->stroke, upstream.get());
-  EXPECT_EQ(lvtest::toVector(upstream->readList()), (std::vector<int32_t>{0, 1, -1}));
-  EXPECT_EQ(upstream->coords.getNum(), 2);
-  EXPECT_EQ(node->getCurrentStrategy(), nullptr);
+  enum Generator { SILHOUETTE, SHARP };
+  struct Case {
+    const char *name;
+    Generator generator;
+    bool lines, stroke, render;
+    std::vector<int32_t> expected;  // the read list; empty: no stroke
+  } cases[] = {
+      {"stroke made before", SILHOUETTE, true, true, true, {0, 1, -1}},
+      {"line set, silhouettes off", SILHOUETTE, true, false, true, {0, 1, 2, -1}},
+      {"line set, sharp edges off", SHARP, true, false, true, {0, 1, 2, -1}},
+      {"nothing to take over", SILHOUETTE, false, false, true, {}},
+      {"callback action", SILHOUETTE, true, false, false, {}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto s = scene(lvtest::CameraKind::Perspective, cube.get());
+    lvtest::SetStroke *set = s->add(new lvtest::SetStroke);
+    if (c.lines)
+      set->setLines(points, {0, 1, 2, -1});
+    if (c.stroke)
+      set->setStroke(upstream.get());
+    SoGenerateEdgesSilhouette *silhouettes = nullptr;
+    if (c.generator == SILHOUETTE) {
+      silhouettes = s->add(new SoGenerateEdgesSilhouette);
+      EXPECT_FALSE(silhouettes->mDoComputation.getValue());
+    }
+    SoGenerateEdgesFeatureLines *sharp = s->add(new SoGenerateEdgesFeatureLines(3));
+    EXPECT_FALSE(sharp->mDoComputation.getValue());
+    lvtest::Probe *probe = s->add(new lvtest::Probe);
+    if (c.render)
+      render(*s);
+    else
+      s->apply(SbViewportRegion(128, 128));
+    if (silhouettes)
+      EXPECT_EQ(silhouettes->getCurrentStrategy(), nullptr);
+    if (c.expected.empty()) {
+      EXPECT_EQ(probe->stroke, nullptr);
+      continue;
+    }
+    ASSERT_TRUE(probe->stroke);
+    const StrokeCopy stroke(probe->stroke);
+    EXPECT_EQ(stroke.indices, c.expected);
+    if (c.stroke) {
+      EXPECT_EQ(probe->stroke, upstream.get());
+      EXPECT_EQ(stroke.coords.size(), 2u);
+    } else {
+      EXPECT_EQ(stroke.coords, points);
+      EXPECT_EQ(stroke.kinds, (std::vector<int32_t>{0, 0, 0, -1}));
+      EXPECT_EQ(stroke.objects, (std::vector<int32_t>{-2, -2, -2, -1}));
+    }
+  }
 }
 
 // Switching the orthographic strategy to brute force and back reuses the

@@ -21,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 
 namespace {
@@ -115,6 +116,46 @@ TEST_F(StandAloneSilhouette, DefaultFieldsGiveTheUnrepairedBruteForceEdges)
     const std::vector<edgetest::Segment> found = lines(3);
     EXPECT_EQ(found.size(), expected.size());
     EXPECT_EQ(asSet(found), edgetest::segments(expected));
+  }
+}
+
+// The lines that were current come first, as they were; an index outside
+// their coordinates ends its polyline with one console line instead of
+// naming one of the silhouette's coordinates appended after them.
+TEST_F(StandAloneSilhouette, CurrentLinesKeepTheirPolylines)
+{
+  auto mesh = lvtest::buildMesh({lvtest::stripsOf(lvmodels::torus(1.0f, 0.35f, 64, 32))});
+  std::vector<SbVec3f> nine;
+  for (int i = 0; i < 9; ++i)
+    nine.emplace_back(0.1f * float(i), 3.0f, 0.0f);
+  struct Case {
+    const char *name;
+    std::vector<int32_t> lines, kept;
+    const char *console;
+  } cases[] = {
+      {"sound", {0, 1, 2, -1, 3, 4, -1}, {0, 1, 2, -1, 3, 4, -1}, ""},
+      {"index 99 of 9 points", {0, 1, 2, 3, 0, -1, 4, 5, 99, 7, 8, -1},
+       {0, 1, 2, 3, 0, -1, 4, 5, -1, 7, 8, -1},
+       "SoGenerateSilhouette: coordinate index 99 is outside 0..8, the strip ends there\n"},
+      {"negative index and a bad one ending a polyline", {-3, 0, 1, 9, -1, 2, 3, -1},
+       {0, 1, -1, 2, 3, -1},
+       "SoGenerateSilhouette: coordinate index -3 is outside 0..8, the strip ends there\n"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    build(lvtest::CameraKind::Orthographic, mesh.get(), nine, c.lines);
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    render();
+    fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console);
+    const size_t n = c.kept.size();
+    ASSERT_GT(probe->indices.size(), n);
+    EXPECT_EQ(std::vector<int32_t>(probe->indices.begin(), probe->indices.begin() + long(n)),
+              c.kept);
+    // The silhouette's points follow the nine: index 99 names one of them.
+    EXPECT_GT(probe->coords.size(), 100u);
+    EXPECT_GT(lines(n).size(), 20u);
   }
 }
 

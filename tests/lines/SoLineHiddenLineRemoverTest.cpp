@@ -9,6 +9,9 @@
 #include <Lumivar/lines/SoLineHiddenLineRemover.h>
 #include <Lumivar/stroke/SoGSVisibility.h>
 
+#include <Inventor/SbBox3f.h>
+#include <Inventor/SbViewVolume.h>
+#include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTranslation.h>
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -258,26 +262,109 @@ std::unique_ptr<SoStroke> acrossTheBox()
   return lvtest::makeStroke({{-0.8f, 0, 0}, {0.8f, 0, 0}}, {0, 1, -1});
 }
 
-// The half of the line behind the box is hidden; the new vertex lies at
-// the box's edge (x = 0, a window pixel is 1/64).
-TEST_F(HiddenLineRemover, BoxHidesHalfTheLine)
+// The box of build(): x -1..0, y -0.5..0.5, z 0.4..0.6.
+const SbBox3f kBox(-1.0f, -0.5f, 0.4f, 0.0f, 0.5f, 0.6f);
+
+// Whether the sight line from the eye to p passes through the box before
+// reaching p (slab test).
+bool behindTheBox(const SbVec3f &eye, const SbVec3f &p)
 {
-  auto stroke = acrossTheBox();
-  lvtest::Scene scene(CameraKind::Orthographic);
-  lvtest::Probe *probe = build(scene, stroke.get());
-  gl->makeCurrent();
-  GLint readBuffer = 0, after = 0;
-  glGetIntegerv(GL_READ_BUFFER, &readBuffer);
-  gl->render(scene.root());
-  EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
-  // The fixture's drawable is single-buffered: it has no back buffer to
-  // select for reading.
-  glGetIntegerv(GL_READ_BUFFER, &after);
-  EXPECT_EQ(after, readBuffer);
-  ASSERT_EQ(probe->stroke, stroke.get());
-  EXPECT_EQ(lvtest::toVector(stroke->readList()), (Ints{0, 2, 1, -1}));
-  EXPECT_EQ(visibilities(*stroke), (Ints{0, 1, 1, -1}));
-  EXPECT_NEAR(stroke->coords[2][0], 0.0f, 2.0f / 64.0f);
+  double enter = 0.0, leave = 1.0;
+  for (int axis = 0; axis < 3; ++axis) {
+    const double d = double(p[axis]) - eye[axis];
+    const double low = kBox.getMin()[axis], high = kBox.getMax()[axis];
+    if (d == 0.0) {
+      if (eye[axis] < low || eye[axis] > high)
+        return false;
+      continue;
+    }
+    double t0 = (low - eye[axis]) / d, t1 = (high - eye[axis]) / d;
+    if (t0 > t1)
+      std::swap(t0, t1);
+    enter = std::max(enter, t0);
+    leave = std::min(leave, t1);
+  }
+  return enter < leave;
+}
+
+// The points of segment a -> b where the ray cast changes its answer, by
+// a fine scan and bisection in object space.
+std::vector<SbVec3f> rayCastTransitions(const SbVec3f &eye, const SbVec3f &a, const SbVec3f &b,
+                                        bool parallel)
+{
+  auto hidden = [&](double s) {
+    const SbVec3f p = a + float(s) * (b - a);
+    // In a parallel view the sight line runs along -z from far in front.
+    const SbVec3f from = parallel ? SbVec3f(p[0], p[1], eye[2]) : eye;
+    return behindTheBox(from, p);
+  };
+  std::vector<SbVec3f> result;
+  const int steps = 4000;
+  for (int i = 0; i < steps; ++i) {
+    double lo = double(i) / steps, hi = double(i + 1) / steps;
+    const bool state = hidden(lo);
+    if (hidden(hi) == state)
+      continue;
+    for (int round = 0; round < 60; ++round) {
+      const double mid = (lo + hi) / 2.0;
+      (hidden(mid) == state ? lo : hi) = mid;
+    }
+    result.push_back(a + float(lo) * (b - a));
+  }
+  return result;
+}
+
+// The part of a line behind the box is hidden, and each inserted vertex
+// projects near the box's edge that a ray cast finds: within the pixel the
+// bisection ends on, and the pixel by which the 3 x 3 neighbourhood lets a
+// line show past a surface's edge. In the parallel view across the box,
+// and in a perspective view along a line that runs deep behind it, where
+// equal steps on screen are unequal steps along the line.
+TEST_F(HiddenLineRemover, TransitionsLieAtTheBoxEdges)
+{
+  struct Case {
+    const char *name;
+    CameraKind camera;
+    SbVec3f from, to;
+    Ints list, visibility;
+  } cases[] = {
+      {"parallel, across", CameraKind::Orthographic, {-0.8f, 0, 0}, {0.8f, 0, 0},
+       {0, 2, 1, -1}, {0, 1, 1, -1}},
+      {"perspective, in depth", CameraKind::Perspective, {-6.0f, 0.2f, -4.0f}, {3.0f, 0.2f, 0.0f},
+       {0, 2, 3, 1, -1}, {1, 0, 1, 1, -1}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    auto stroke = lvtest::makeStroke({c.from, c.to}, {0, 1, -1});
+    lvtest::Scene scene(c.camera);
+    lvtest::Probe *probe = build(scene, stroke.get());
+    gl->makeCurrent();
+    GLint readBuffer = 0, after = 0;
+    glGetIntegerv(GL_READ_BUFFER, &readBuffer);
+    gl->render(scene.root());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    // The fixture's drawable is single-buffered: it has no back buffer to
+    // select for reading.
+    glGetIntegerv(GL_READ_BUFFER, &after);
+    EXPECT_EQ(after, readBuffer);
+    ASSERT_EQ(probe->stroke, stroke.get());
+    EXPECT_EQ(lvtest::toVector(stroke->readList()), c.list);
+    EXPECT_EQ(visibilities(*stroke), c.visibility);
+
+    const SbViewVolume volume = scene.camera()->getViewVolume(1.0f);
+    auto window = [&](const SbVec3f &p) {
+      SbVec3f screen;
+      volume.projectToScreen(p, screen);
+      return SbVec2f(screen[0], screen[1]) * float(kSize);
+    };
+    const std::vector<SbVec3f> expected = rayCastTransitions(
+        scene.camera()->position.getValue(), c.from, c.to, c.camera == CameraKind::Orthographic);
+    ASSERT_EQ(expected.size() + 2, size_t(stroke->coords.getNum()));
+    for (size_t k = 0; k < expected.size(); ++k) {
+      const float off = (window(stroke->coords[int(k) + 2]) - window(expected[k])).length();
+      EXPECT_LT(off, 2.0f) << "transition " << k;
+    }
+  }
 }
 
 // Switched off, or outside GL rendering, the stroke passes unchanged.

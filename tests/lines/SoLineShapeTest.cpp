@@ -140,17 +140,18 @@ void drawReferenceBands(void *, SoAction *action)
   if (textured && !outline)
     glEnable(GL_TEXTURE_2D);
   const GLenum mode = bands && !outline ? GL_TRIANGLE_STRIP : GL_LINE_STRIP;
-  // Begin and end as the node does, empty strips between separators
-  // included: the software GL's picture of the next strip depends on them.
-  bool open = true;
-  glBegin(mode);
+  // One strip per polyline that has a vertex.
+  bool open = false;
   for (int p = 0; p < m; ++p) {
     if (list[p] == -1) {
-      glEnd();
-      open = p < m - 1;
       if (open)
-        glBegin(mode);
+        glEnd();
+      open = false;
       continue;
+    }
+    if (!open) {
+      glBegin(mode);
+      open = true;
     }
     const SbVec3f point = stroke->coords[list[p]];
     if (!bands) {
@@ -292,6 +293,73 @@ TEST_F(LineShape, ListWithoutFinalSeparator)
     render(stroke.get());
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_FALSE(isWhite(gl->pixel(px(0.5f), 64)));
+  }
+}
+
+// Many short polylines, with empty ones (two separators in a row, as the
+// filters leave them) among them now and then: every polyline is drawn,
+// and only where it lies. An empty glBegin/glEnd pair made the software GL
+// lose runs of the strips drawn after it.
+TEST_F(LineShape, EmptyPolylinesLoseNoStrips)
+{
+  const int size = 512, cells = 64, cell = size / cells;
+  lvtest::GLContext big(size, size);
+  ASSERT_TRUE(big.valid());
+  struct Case {
+    const char *name;
+    int emptyEvery; // an empty polyline after every n-th one; 0: none
+  } cases[] = {{"no empty polylines", 0}, {"empty every 20", 20}, {"empty every 50", 50},
+               {"empty every 100", 100}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Band band;
+    auto separator = [&] {
+      band.indices.push_back(-1);
+      band.orientations.emplace_back(-1, -1);
+      band.thicknesses.push_back(-1);
+      band.parameters.push_back(-1);
+    };
+    // One horizontal segment of 2.5 window pixels in the middle of each
+    // cell of 8 x 8 pixels, 2 pixels wide.
+    for (int k = 0; k < cells * cells; ++k) {
+      const float x = -1.0f + (float(k % cells) + 0.5f) * 2.0f / cells;
+      const float y = -1.0f + (float(k / cells) + 0.5f) * 2.0f / cells;
+      for (float dx : {-0.005f, 0.005f}) {
+        band.indices.push_back(int32_t(band.coords.size()));
+        band.coords.emplace_back(x + dx, y, 0.0f);
+        band.orientations.emplace_back(1, 0);
+        band.thicknesses.push_back(2.0f);
+        band.parameters.push_back(0.1f);
+      }
+      separator();
+      if (c.emptyEvery > 0 && k % c.emptyEvery == 0)
+        separator();
+    }
+    auto stroke = band.make();
+    lvtest::Scene scene(CameraKind::Orthographic);
+    scene.add(new lvtest::SetStroke)->setStroke(stroke.get());
+    scene.add(new SoLineShape);
+    big.render(scene.root());
+    const std::vector<uint8_t> rgb = big.readColor();
+    int missing = 0, inked = 0, offCentre = 0;
+    for (int y = 0; y < size; ++y)
+      for (int x = 0; x < size; ++x) {
+        const bool ink = rgb[size_t(y * size + x) * 3] < 250;
+        inked += ink;
+        // A band reaches a pixel and a half from its cell's centre.
+        const int dx = x % cell - cell / 2, dy = y % cell - cell / 2;
+        offCentre += ink && (dx < -3 || dx > 2 || dy < -2 || dy > 1);
+      }
+    for (int k = 0; k < cells * cells; ++k) {
+      bool ink = false;
+      for (int y = k / cells * cell; y < (k / cells + 1) * cell; ++y)
+        for (int x = k % cells * cell; x < (k % cells + 1) * cell; ++x)
+          ink |= rgb[size_t(y * size + x) * 3] < 250;
+      missing += !ink;
+    }
+    EXPECT_EQ(missing, 0);
+    EXPECT_EQ(offCentre, 0);
+    EXPECT_LE(inked, cells * cells * 6);
   }
 }
 

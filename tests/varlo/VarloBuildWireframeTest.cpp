@@ -1,14 +1,28 @@
 // "Wireframe" with "Line Styles" on, in the program this test is linked
-// for: the mesh lines of the torus come through the textured pipeline thin
-// enough that its triangles stay apart, and the silhouettes are still drawn
-// as the preset styles them.
+// for: the mesh lines of the torus come through the textured pipeline,
+// whatever edge kinds are chosen, thin enough that its triangles stay
+// apart; the silhouettes are still drawn as the preset styles them; and
+// every visible mesh line reaches the screen.
 
 #include "VarloTestSupport.h"
+
+#include <Lumivar/mesh/SoGenerateWingedEdge.h>
+
+#include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
+#include <Inventor/SbViewVolume.h>
+#include <Inventor/SoPrimitiveVertex.h>
+#include <Inventor/actions/SoCallbackAction.h>
+#include <Inventor/nodes/SoCamera.h>
+#include <Inventor/nodes/SoShape.h>
 
 #include <QCheckBox>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <set>
 #include <vector>
 
 using namespace varlotest;
@@ -53,16 +67,134 @@ Mask without(const Mask &a, const Mask &b)
   return m;
 }
 
-// The view in a visualization mode with the silhouettes on or off. The
-// border generator runs all the time: it brings the mesh lines into the
-// strokes even with the silhouettes off, and the torus has no border.
-Frame show(const char *visualization, bool silhouettes)
+// The view in a visualization mode with "Line Styles" and the silhouettes
+// on or off; border and sharp edges stay off, as at start.
+Frame show(const char *visualization, bool silhouettes, bool lineStyles = true)
 {
-  checkBox("Visualization", "Border Edges")->setChecked(true);
+  checkBox("Line Style and Texture Settings", "Line Styles")->setChecked(lineStyles);
   checkBox("Visualization", "Silhouette Edges")->setChecked(silhouettes);
   chooseVisualization(visualization);
   settle(100);
   return renderFrame();
+}
+
+// The triangles of the model in world coordinates.
+struct Triangle {
+  SbVec3f a, b, c;
+};
+
+std::vector<Triangle> modelTriangles()
+{
+  std::vector<Triangle> triangles;
+  SoCallbackAction action;
+  action.addTriangleCallback(
+      SoShape::getClassTypeId(),
+      [](void *data, SoCallbackAction *act, const SoPrimitiveVertex *v1,
+         const SoPrimitiveVertex *v2, const SoPrimitiveVertex *v3) {
+        const SbMatrix &m = act->getModelMatrix();
+        Triangle t;
+        m.multVecMatrix(v1->getPoint(), t.a);
+        m.multVecMatrix(v2->getPoint(), t.b);
+        m.multVecMatrix(v3->getPoint(), t.c);
+        static_cast<std::vector<Triangle> *>(data)->push_back(t);
+      },
+      &triangles);
+  action.apply(inspect().generateWingedEdgeNode());
+  return triangles;
+}
+
+// Whether the ray p + s d, s > `from`, meets the triangle.
+bool meets(const SbVec3f &p, const SbVec3f &d, const Triangle &t, float from)
+{
+  const SbVec3f e1 = t.b - t.a, e2 = t.c - t.a;
+  const SbVec3f h = d.cross(e2);
+  const float det = e1.dot(h);
+  if (std::fabs(det) < 1e-12f)
+    return false;
+  const SbVec3f s = p - t.a;
+  const float u = s.dot(h) / det;
+  if (u < 0.0f || u > 1.0f)
+    return false;
+  const SbVec3f q = s.cross(e1);
+  const float v = d.dot(q) / det;
+  if (v < 0.0f || u + v > 1.0f)
+    return false;
+  return e2.dot(q) / det > from;
+}
+
+// The window positions (pixels, origin lower left) of points every two
+// pixels along the model's edges that no triangle hides from the
+// orthographic camera of the frame: a ray cast towards the eye.
+std::vector<SbVec2f> visibleEdgePoints(const Frame &f)
+{
+  const std::vector<Triangle> triangles = modelTriangles();
+  const SbViewVolume volume =
+      inspect().viewer()->getCamera()->getViewVolume(float(f.width) / float(f.height));
+  const SbVec3f towardsEye = -volume.getProjectionDirection();
+  auto window = [&](const SbVec3f &p) {
+    SbVec3f s;
+    volume.projectToScreen(p, s);
+    return SbVec2f(s[0] * float(f.width), s[1] * float(f.height));
+  };
+  // Triangles by the 16 x 16 pixel cells their window boxes touch: in a
+  // parallel view a sight line meets only triangles over its own cell.
+  const int cell = 16, columns = f.width / cell + 1, rows = f.height / cell + 1;
+  std::vector<std::vector<int>> cells(size_t(columns * rows));
+  auto cellIndex = [&](float x, float y) {
+    const int i = std::clamp(int(x) / cell, 0, columns - 1);
+    const int j = std::clamp(int(y) / cell, 0, rows - 1);
+    return j * columns + i;
+  };
+  std::set<std::array<float, 6>> edges;
+  for (size_t k = 0; k < triangles.size(); ++k) {
+    const Triangle &t = triangles[k];
+    const SbVec2f a = window(t.a), b = window(t.b), c = window(t.c);
+    const int low = cellIndex(std::min({a[0], b[0], c[0]}), std::min({a[1], b[1], c[1]}));
+    const int high = cellIndex(std::max({a[0], b[0], c[0]}), std::max({a[1], b[1], c[1]}));
+    for (int j = low / columns; j <= high / columns; ++j)
+      for (int i = low % columns; i <= high % columns; ++i)
+        cells[size_t(j * columns + i)].push_back(int(k));
+    const SbVec3f corners[3] = {t.a, t.b, t.c};
+    for (int e = 0; e < 3; ++e) {
+      SbVec3f p = corners[e], q = corners[(e + 1) % 3];
+      if (std::lexicographical_compare(q.getValue(), q.getValue() + 3, p.getValue(),
+                                       p.getValue() + 3))
+        std::swap(p, q);
+      edges.insert({p[0], p[1], p[2], q[0], q[1], q[2]});
+    }
+  }
+  std::vector<SbVec2f> visible;
+  for (const std::array<float, 6> &e : edges) {
+    const SbVec3f p(e[0], e[1], e[2]), q(e[3], e[4], e[5]);
+    const int n = std::max(2, int((window(q) - window(p)).length() / 2.0f));
+    for (int i = 1; i < n; ++i) {
+      const SbVec3f point = p + (float(i) / float(n)) * (q - p);
+      const SbVec2f at = window(point);
+      bool hidden = false;
+      for (int k : cells[size_t(cellIndex(at[0], at[1]))])
+        if ((hidden = meets(point, towardsEye, triangles[size_t(k)], 1e-4f)))
+          break;
+      if (!hidden)
+        visible.push_back(at);
+    }
+  }
+  return visible;
+}
+
+// Points of the list with no ink within `reach` pixels.
+int uninked(const std::vector<SbVec2f> &points, const Mask &ink, const Frame &f, int reach)
+{
+  int missing = 0;
+  for (const SbVec2f &p : points) {
+    bool found = false;
+    for (int dy = -reach; dy <= reach && !found; ++dy)
+      for (int dx = -reach; dx <= reach && !found; ++dx) {
+        const int x = int(p[0]) + dx, y = int(p[1]) + dy;
+        found = x >= 0 && y >= 0 && x < f.width && y < f.height && ink[size_t(y * f.width + x)];
+      }
+    missing += !found;
+  }
+  return missing;
 }
 
 } // namespace
@@ -72,6 +204,8 @@ TEST(VarloBuildWireframe, MeshLinesStayApartAndSilhouettesStay)
   window();
   loadModel("models/torus.iv");
   ASSERT_TRUE(checkBox("Line Style and Texture Settings", "Line Styles")->isChecked());
+  ASSERT_FALSE(checkBox("Visualization", "Border Edges")->isChecked());
+  ASSERT_FALSE(checkBox("Visualization", "Sharp Edges")->isChecked());
 
   // The oracles: the shaded torus gives its footprint (anything off the
   // white background), the depth-only view its silhouettes alone.
@@ -83,6 +217,7 @@ TEST(VarloBuildWireframe, MeshLinesStayApartAndSilhouettesStay)
   const Mask silhouettes = inkOf(show("Z-Buffer", true));
   ASSERT_GT(countOf(silhouettes), 3000);
 
+  // No edge kind chosen: the mesh lines alone.
   const Mask mesh = inkOf(show("Wireframe", false));
   const Mask drawing = inkOf(show("Wireframe", true));
   // With "Avoid Double Strokes" the silhouette edges, which are mesh edges
@@ -90,19 +225,30 @@ TEST(VarloBuildWireframe, MeshLinesStayApartAndSilhouettesStay)
   // preset styles them.
   checkBox("Visualization", "Avoid Double Strokes")->setChecked(false);
   const Mask styled = inkOf(show("Wireframe", true));
+  checkBox("Visualization", "Avoid Double Strokes")->setChecked(true);
+  // "Line Styles" off: the display node draws the mesh itself.
+  const Mask plain = inkOf(show("Wireframe", false, false));
+  const Mask plainWithSilhouettes = inkOf(show("Wireframe", true, false));
 
   // A blob covers nearly all of the footprint, an empty view none of it.
   struct View {
     const char *name;
     const Mask &ink;
-  } views[] = {{"mesh lines", mesh}, {"with silhouettes", drawing}, {"styled silhouettes", styled}};
+    double most;
+  } views[] = {{"mesh lines, no edge kind", mesh, 0.60},
+               {"with silhouettes", drawing, 0.60},
+               {"styled silhouettes", styled, 0.60},
+               {"no line styles, no edge kind", plain, 0.95}};
   for (const View &view : views) {
     const double covers = double(countOf(both(view.ink, footprint))) / area;
     EXPECT_GT(covers, 0.10) << view.name;
-    EXPECT_LT(covers, 0.60) << view.name;
+    EXPECT_LT(covers, view.most) << view.name;
   }
-  // The mesh lines stay on the model.
+  // The mesh lines stay on the model, and are drawn as they are with the
+  // silhouettes on, in either pipeline.
   EXPECT_LT(countOf(without(mesh, footprint)), area / 50);
+  EXPECT_LT(countOf(without(mesh, drawing)), countOf(mesh) / 50);
+  EXPECT_LT(countOf(without(plain, plainWithSilhouettes)), countOf(plain) / 50);
 
   // Where the silhouettes ink and the mesh lines do not, the silhouettes
   // are drawn over the wireframe; and the mesh lines leave most of them
@@ -110,6 +256,49 @@ TEST(VarloBuildWireframe, MeshLinesStayApartAndSilhouettesStay)
   const Mask ownInk = without(silhouettes, mesh);
   EXPECT_GT(countOf(ownInk), countOf(silhouettes) / 3);
   EXPECT_GT(countOf(both(ownInk, styled)), countOf(ownInk) * 9 / 10);
+  chooseVisualization("Flat Shading");
+  settle(100);
+}
+
+// Every mesh line a ray cast finds visible is inked within 2 pixels, at
+// the start view and tilted towards the camera, where the strokes come in
+// another order; and the wireframe is neither empty nor a blob.
+TEST(VarloBuildWireframe, VisibleMeshLinesAreInked)
+{
+  window();
+  loadModel("models/torus.iv");
+  struct Case {
+    const char *name;
+    float tilt;  // radians about the x axis; 0 keeps the start view
+  } cases[] = {{"start view", 0.0f}, {"tilted 0.5", 0.5f}, {"tilted 1.0", 1.0f}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.tilt != 0.0f) {
+      inspect().viewer()->getCamera()->orientation = SbRotation(SbVec3f(1, 0, 0), c.tilt);
+      inspect().viewer()->viewAll();
+      settle(100);
+    }
+    // Where strips went missing depended on what the GL drew before them:
+    // a few frames in a row give each view several chances.
+    std::vector<Frame> frames = {show("Wireframe", false)};
+    for (int again = 0; again < 3; ++again)
+      frames.push_back(renderFrame());
+    const Mask footprint = inkOf(show("Flat Shading", false), 250);
+    const int area = countOf(footprint);
+    ASSERT_GT(frames[0].width, 0);
+    const std::vector<SbVec2f> visible = visibleEdgePoints(frames[0]);
+    ASSERT_GT(visible.size(), 5000u);
+    for (size_t k = 0; k < frames.size(); ++k) {
+      const Mask ink = inkOf(frames[k]);
+      EXPECT_EQ(uninked(visible, ink, frames[k], 2), 0) << "frame " << k << " of " << visible.size();
+      const double covers = double(countOf(both(ink, footprint))) / area;
+      // Tilted, more of the mesh lies behind: the builds that draw hidden
+      // lines ink up to about 60% of the footprint there.
+      EXPECT_GT(covers, 0.10) << "frame " << k;
+      EXPECT_LT(covers, 0.75) << "frame " << k;
+      EXPECT_LT(countOf(without(ink, footprint)), area / 50) << "frame " << k;
+    }
+  }
   chooseVisualization("Flat Shading");
   settle(100);
 }

@@ -2,6 +2,7 @@
 
 #include <Lumivar/stroke/PolylineWalk.h>
 
+#include <Lumivar/edges/LineSetIndices.h>
 #include <Lumivar/mesh/SoWingedEdgeElement.h>
 #include <Lumivar/mesh/WingedEdgeMesh.h>
 #include <Lumivar/stroke/SoGSEdgeID.h>
@@ -13,6 +14,7 @@
 
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/elements/SoCacheElement.h>
 #include <Inventor/elements/SoCoordinateElement.h>
 #include <Inventor/fields/SoMFFloat.h>
 #include <Inventor/fields/SoMFVec2f.h>
@@ -188,6 +190,22 @@ void SoGenerateEdges::getStroke(SoState *state)
   }
 }
 
+void SoGenerateEdges::takeOverLineSet(SoAction *action)
+{
+  if (!action->isOfType(SoGLRenderAction::getClassTypeId()))
+    return;
+  SoState *state = action->getState();
+  if (SoStrokeElement::get(state))
+    return;
+  const SoLineCoordinateIndexElement *lines = SoLineCoordinateIndexElement::getInstance(state);
+  if (!lines || !lines->indices || lines->numIndices <= 0)
+    return;
+  // The shared stroke is filled afresh in every traversal.
+  SoCacheElement::invalidate(state);
+  getStroke(state);
+  setStroke(state);
+}
+
 void SoGenerateEdges::fillStrokeFromLines(SoState *state)
 {
   SoGSEdgeID *kind = nullptr;
@@ -207,19 +225,18 @@ void SoGenerateEdges::fillStrokeFromLines(SoState *state)
   }
   const SoLineCoordinateIndexElement *lines = SoLineCoordinateIndexElement::getInstance(state);
   const int32_t count = lines && lines->indices ? lines->numIndices : 0;
-  for (int32_t d = 0; d < count; ++d) {
-    const int32_t index = lines->indices[d];
-    const int32_t position = stroke->addIndex(index, d, -2);
+  auto copy = [&](int32_t index, int32_t source) {
+    const int32_t position = stroke->addIndex(index, source, -2);
     if (index == -1)
       writeValues(kind, object, normal, position, -1, -1, kSeparatorNormal);
     else
       writeValues(kind, object, normal, position, 0, -2, SbVec3f(0, 0, 0));
-  }
-  // Every polyline of a stroke ends with -1 (the segment test relies on it).
-  if (count > 0 && lines->indices[count - 1] != -1) {
-    const int32_t position = stroke->addIndex(-1, -1, -2);
-    writeValues(kind, object, normal, position, -1, -1, kSeparatorNormal);
-  }
+  };
+  // The mesh coordinates appended later must not make a bad index valid;
+  // every polyline of a stroke ends with -1 (the segment test relies on it).
+  if (copyLineSetIndices(count > 0 ? lines->indices : nullptr, count, stroke->numCoords,
+                         "SoGenerateEdges", copy))
+    copy(-1, -1);
   stroke->addAttribute(kind);
   stroke->addAttribute(object);
   stroke->addAttribute(normal);

@@ -7,6 +7,7 @@
 #include <Inventor/nodes/SoNode.h>
 #include <Inventor/nodes/SoSubNode.h>
 
+class SoAction;
 class SoState;
 class SoStroke;
 class WingedEdgeMesh;
@@ -39,9 +40,14 @@ public:
   // The stroke of SoStrokeElement, or the shared stroke refilled by
   // fillStrokeFromLines.
   void getStroke(SoState *state);
+  // For a generator whose computation is off: in a render traversal that
+  // has a line set and no stroke yet, the line set is still taken over, so
+  // that it reaches the stroke pipeline whatever edge kinds are chosen.
+  void takeOverLineSet(SoAction *action);
   // Puts the current line set (SoCoordinateElement, SoLineCoordinateIndexElement)
   // into the freshly reset stroke as edge kind 0, object id -2, normal
-  // (0,0,0); a line set not ended by -1 gets one.
+  // (0,0,0); a line set not ended by -1 gets one. An index outside the
+  // coordinates ends its polyline there (one console line).
   void fillStrokeFromLines(SoState *state);
   // Appends each edge as vertex, vertex, separator. Coordinates are shared
   // per mesh vertex; with mDifferentStrokesOnly also with equal earlier

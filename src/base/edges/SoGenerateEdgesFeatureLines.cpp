@@ -61,8 +61,10 @@ void SoGenerateEdgesFeatureLines::callback(SoCallbackAction *action)
 
 void SoGenerateEdgesFeatureLines::doAction(SoAction *action)
 {
-  if (!mDoComputation.getValue())
+  if (!mDoComputation.getValue()) {
+    takeOverLineSet(action);
     return;
+  }
   SoState *state = action->getState();
   WingedEdgeMesh *mesh = getWingedEdge(state);
   if (!mesh || mesh->getNumObjects() == 0 || !currentStrategy)

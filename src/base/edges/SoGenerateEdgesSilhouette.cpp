@@ -98,8 +98,10 @@ void SoGenerateEdgesSilhouette::pickStrategy(bool perspective)
 
 void SoGenerateEdgesSilhouette::doAction(SoAction *action)
 {
-  if (!mDoComputation.getValue())
+  if (!mDoComputation.getValue()) {
+    takeOverLineSet(action);
     return;
+  }
   SoState *state = action->getState();
   WingedEdgeMesh *mesh = getWingedEdge(state);
   if (!mesh || mesh->getNumObjects() == 0 ||

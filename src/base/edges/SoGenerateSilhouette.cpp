@@ -1,5 +1,6 @@
 #include <Lumivar/edges/SoGenerateSilhouette.h>
 
+#include <Lumivar/edges/LineSetIndices.h>
 #include <Lumivar/edges/SfCompFeatureLines.h>
 #include <Lumivar/edges/SilhouetteRepair.h>
 #include <Lumivar/mesh/SoWingedEdgeElement.h>
@@ -225,9 +226,12 @@ void SoGenerateSilhouette::writeLines(SoState *state, const WEEdgeList &edges)
     for (int32_t i = 0; i < current->getNum(); ++i)
       coordinates.push_back(current->get3(i));
   }
+  // The coordinates appended below must not make a bad index valid.
   const SoLineCoordinateIndexElement *lines = SoLineCoordinateIndexElement::getInstance(state);
   if (lines && lines->indices)
-    indices.assign(lines->indices, lines->indices + lines->numIndices);
+    copyLineSetIndices(lines->indices, lines->numIndices, int32_t(coordinates.size()),
+                       "SoGenerateSilhouette",
+                       [&](int32_t index, int32_t) { indices.push_back(index); });
 
   // One new coordinate per mesh vertex record.
   std::unordered_map<const WEVertex *, int32_t> coordinateOf;

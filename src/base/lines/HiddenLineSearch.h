@@ -20,11 +20,14 @@ public:
 };
 
 // A stroke coordinate projected to the window: x, y in window pixels (y
-// up) and the depth in [0, 1], comparable with depth-buffer values.
+// up) and the depth in [0, 1], comparable with depth-buffer values; w is
+// the clip-space w of the projection (1 in parallel views), which maps a
+// window-space parameter back to object space.
 struct WindowPoint {
   double x;
   double y;
   double depth;
+  double w = 1.0;
 };
 
 // The visibility search of the hidden-line removal, on a depth cache that

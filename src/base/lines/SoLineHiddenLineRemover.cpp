@@ -5,6 +5,7 @@
 
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/SbVec4f.h>
 #include <Inventor/elements/SoCacheElement.h>
 
 #include <GL/gl.h>
@@ -86,9 +87,15 @@ void SoLineHiddenLineRemover::doAction(SoAction *action)
   getGLMatrices(matrix, viewX, viewY, viewWidth, viewHeight);
   std::vector<WindowPoint> points(n);
   const SbVec3f *coords = stroke->coords.getValues(0);
-  for (int32_t k = 0; k < n; ++k)
+  // The matrix maps column vectors: its last row gives the clip-space w.
+  const SbVec4f wRow(matrix[3][0], matrix[3][1], matrix[3][2], matrix[3][3]);
+  for (int32_t k = 0; k < n; ++k) {
     projectGL(coords[k], matrix, viewWidth, viewHeight, viewX, viewY, points[k].x, points[k].y,
               points[k].depth);
+    const SbVec3f &p = coords[k];
+    points[k].w = double(wRow[0]) * p[0] + double(wRow[1]) * p[1] + double(wRow[2]) * p[2] +
+                  double(wRow[3]);
+  }
   search.setViewport(viewX, viewY, viewWidth, viewHeight);
 
   GLDepthReader reader;

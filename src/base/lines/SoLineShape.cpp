@@ -162,15 +162,20 @@ void SoLineShape::GLRender(SoGLRenderAction *action)
   const int32_t *entries = list.getValues(0);
   const PixelOffsetProjection projection(state);
   int32_t materialIndex = 0;
-  bool open = true;
-  glBegin(mode);
+  // A strip is opened at the first vertex of its polyline, so an empty
+  // polyline opens none: after an empty glBegin/glEnd pair, Mesa's software
+  // GL loses whole runs of the strips drawn later.
+  bool open = false;
   for (int32_t p = 0; p < m; ++p) {
     if (entries[p] == -1) {
-      glEnd();
-      open = p < m - 1;
       if (open)
-        glBegin(mode);
+        glEnd();
+      open = false;
       continue;
+    }
+    if (!open) {
+      glBegin(mode);
+      open = true;
     }
     const SbVec3f point = stroke->getCoord(entries[p]);
     if (!bands) {
