@@ -333,8 +333,9 @@ TEST_F(EdgeGenerators, WithoutComputation)
       render(*s);
     else
       s->apply(SbViewportRegion(128, 128));
-    if (silhouettes)
+    if (silhouettes) {
       EXPECT_EQ(silhouettes->getCurrentStrategy(), nullptr);
+    }
     if (c.expected.empty()) {
       EXPECT_EQ(probe->stroke, nullptr);
       continue;
