@@ -94,17 +94,16 @@ void SoDisplayStrokes::doAction(SoAction *action)
     return p < numColors ? colors->values[p].getValue() : mColor.getValue().getValue();
   };
   // Segments are drawn in batches: the lines of a batch in one begin/end,
-  // then their end points in another. Lines alone keep their order in a
-  // batch whatever their colours, so without crack points the whole list is
-  // one batch, its colour set per segment. With crack points a batch draws
-  // the lines of later segments before the points of earlier ones; where
-  // both have one colour, that order leaves the picture as it was, but a
-  // point blended before or after a line of another colour is not the same
-  // pixel: such batches end where the colour changes. Only with the depth
-  // test and blending does the order of equal fragments still count (which
-  // of them pass, and so how often a pixel is blended): there each segment
-  // keeps its lines before its points. A list need not end with -1: the
-  // last segment starts at m - 2.
+  // then their end points in another, each segment in its colour. Lines
+  // alone keep their order, so without crack points the whole list is one
+  // batch. With them, a batch draws lines of later segments before points
+  // of earlier ones: harmless within one colour, but blending a point and a
+  // line of two colours in the other order changes the pixel, so a batch
+  // ends where the colour changes. With the depth test and blending even
+  // the order of equal fragments counts (which of them pass, and so how
+  // often a pixel is blended): there each segment keeps its lines before
+  // its points. A list need not end with -1: the last segment starts at
+  // m - 2.
   const bool segmentBySegment =
       mEnableDepthTest.getValue() && mAntialiasing.getValue() && fillCracks;
   auto isSegment = [&](int32_t p) { return entries[p] != -1 && entries[p + 1] != -1; };
