@@ -1,7 +1,9 @@
 // Drawing one stroke on the software GL: the twelve edges of a cube as
 // polylines of n vertices in all, each cut into sub-pixel segments as a tiny
 // subdivision length leaves them. SoDisplayStrokes with its defaults
-// (antialiased, crack points), with one colour per edge; SoLineShape as
+// (antialiased, crack points) in one colour, one colour per edge, and
+// colours that alternate from vertex to vertex (as colour tables and
+// per-vertex colours give), each also without crack points; SoLineShape as
 // textured oriented bands. Time per frame including glFinish; the time per
 // vertex must not grow with n. Needs a display (xvfb-run -a -s "-screen 0
 // 1280x1024x24").
@@ -32,6 +34,7 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <type_traits>
 
 namespace {
 
@@ -72,9 +75,11 @@ A *attach(SoStroke &stroke, const std::vector<T> &values)
   return attribute;
 }
 
+enum class Colours { Unset, PerEdge, Alternating };
+
 // The cube's edges, n vertices in all, with the band attributes of the
-// textured pipeline and, when asked, a colour per edge.
-std::unique_ptr<SoStroke> cubeStroke(int n, bool colored)
+// textured pipeline and the colour attribute asked for.
+std::unique_ptr<SoStroke> cubeStroke(int n, Colours pattern)
 {
   static const float corners[8][3] = {{-1, -1, -1}, {1, -1, -1}, {1, 1, -1}, {-1, 1, -1},
                                       {-1, -1, 1},  {1, -1, 1},  {1, 1, 1},  {-1, 1, 1}};
@@ -93,7 +98,7 @@ std::unique_ptr<SoStroke> cubeStroke(int n, bool colored)
       const float t = float(i) / float(perEdge - 1);
       const int32_t coord = stroke->addCoord(a + (b - a) * t);
       stroke->addIndex(coord, coord, -2);
-      colors.push_back(color);
+      colors.push_back(pattern == Colours::Alternating ? SbVec3f(i % 2, 0, 1 - i % 2) : color);
       orientations.push_back(SbVec2f(1, 0));
       thicknesses.push_back(4.0f);
       parameters.push_back(t);
@@ -104,7 +109,7 @@ std::unique_ptr<SoStroke> cubeStroke(int n, bool colored)
     thicknesses.push_back(-1.0f);
     parameters.push_back(-1.0f);
   }
-  if (colored)
+  if (pattern != Colours::Unset)
     attach<SoGSColor>(*stroke, colors);
   attach<SoGSOrientation>(*stroke, orientations);
   attach<SoGSThickness>(*stroke, thicknesses);
@@ -122,18 +127,20 @@ void setStroke(void *data, SoAction *action)
 }
 
 template <class Display>
-void drawStroke(benchmark::State &state, bool colored)
+void drawStroke(benchmark::State &state, Colours pattern, bool fillCracks = true)
 {
   SoDB::init();
   Lumivar::init();
-  SoNode *display = new Display;
+  Display *display = new Display;
   display->ref();
+  if constexpr (std::is_same_v<Display, SoDisplayStrokes>)
+    display->mFillLineCracks = fillCracks;
   if (!makeContext()) {
     state.SkipWithError("no GL display");
     display->unref();
     return;
   }
-  auto stroke = cubeStroke(int(state.range(0)), colored);
+  auto stroke = cubeStroke(int(state.range(0)), pattern);
   auto *root = new SoSeparator;
   root->ref();
   auto *camera = new SoPerspectiveCamera;
@@ -169,13 +176,32 @@ void drawStroke(benchmark::State &state, bool colored)
   display->unref();
 }
 
-void displayStrokes(benchmark::State &state) { drawStroke<SoDisplayStrokes>(state, false); }
-void displayStrokesColored(benchmark::State &state) { drawStroke<SoDisplayStrokes>(state, true); }
-void lineShape(benchmark::State &state) { drawStroke<SoLineShape>(state, false); }
+void displayStrokes(benchmark::State &state) { drawStroke<SoDisplayStrokes>(state, Colours::Unset); }
+void displayStrokesColored(benchmark::State &state)
+{
+  drawStroke<SoDisplayStrokes>(state, Colours::PerEdge);
+}
+void displayStrokesAlternating(benchmark::State &state)
+{
+  drawStroke<SoDisplayStrokes>(state, Colours::Alternating);
+}
+void displayStrokesNoCracks(benchmark::State &state)
+{
+  drawStroke<SoDisplayStrokes>(state, Colours::Unset, false);
+}
+void displayStrokesAlternatingNoCracks(benchmark::State &state)
+{
+  drawStroke<SoDisplayStrokes>(state, Colours::Alternating, false);
+}
+void lineShape(benchmark::State &state) { drawStroke<SoLineShape>(state, Colours::Unset); }
 
 } // namespace
 
 BENCHMARK(displayStrokes)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 BENCHMARK(displayStrokesColored)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(displayStrokesAlternating)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(displayStrokesNoCracks)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(displayStrokesAlternatingNoCracks)->Arg(1000000)->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 BENCHMARK(lineShape)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();

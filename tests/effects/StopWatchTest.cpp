@@ -98,6 +98,16 @@ using fxtest::BusyNode;
 
 namespace {
 
+// Milliseconds that fn takes on the test's own clock.
+template <class Fn>
+double wallMs(Fn fn)
+{
+  const auto start = std::chrono::steady_clock::now();
+  fn();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+      .count();
+}
+
 // The averages printed as "<label> <average>" one after another.
 std::vector<double> averages(const std::string &out, const std::string &label)
 {
@@ -121,7 +131,9 @@ protected:
 };
 
 // Inside a caching separator the children are still rendered and timed in
-// every frame; the average runs over the last averageNumber frames.
+// every frame; the average runs over the last averageNumber frames. A time
+// is at least what the child sleeps and at most what the frame took on the
+// test's own clock, however busy the machine.
 TEST_F(StopWatchGL, TimesEachRenderOfItsChildren)
 {
   lvtest::Scene scene(lvtest::CameraKind::Orthographic);
@@ -135,9 +147,10 @@ TEST_F(StopWatchGL, TimesEachRenderOfItsChildren)
   watch->addChild(busy);
 
   testing::internal::CaptureStdout();
+  std::vector<double> frames;
   for (int ms : {30, 30, 60, 60, 60}) {
     busy->milliseconds = ms;
-    gl->render(scene.root());
+    frames.push_back(wallMs([&] { gl->render(scene.root()); }));
   }
   const std::string out = testing::internal::GetCapturedStdout();
   EXPECT_EQ(out.find('\n'), std::string::npos);
@@ -145,10 +158,10 @@ TEST_F(StopWatchGL, TimesEachRenderOfItsChildren)
   ASSERT_EQ(values.size(), 5u) << out;
   EXPECT_EQ(busy->renders, 5);
   EXPECT_GE(values[0], 29.9);
-  EXPECT_LT(values[0], 300.0);
+  EXPECT_LE(values[0], frames[0] + 0.1);
   EXPECT_GE(values[2], 44.9);  // (30 + 60) / 2 at least
   EXPECT_GE(values[4], 59.9);  // both samples of 60
-  EXPECT_LT(values[4], 600.0);
+  EXPECT_LE(values[4], (frames[3] + frames[4]) / 2 + 0.1);
 }
 
 TEST_F(StopWatchGL, NonPositiveCountsAndFactorStillMeasure)
@@ -199,15 +212,17 @@ TEST_F(StopWatchGL, CountsFromAFileAreBounded)
     const std::string label = watch->label.getValue().getString();
     testing::internal::CaptureStdout();
     testing::internal::CaptureStderr();
-    for (int frame = 0; frame < 3; ++frame)
-      gl->render(scene.root());
+    const double allFrames = wallMs([&] {
+      for (int frame = 0; frame < 3; ++frame)
+        gl->render(scene.root());
+    });
     const std::string out = testing::internal::GetCapturedStdout();
     const std::string err = testing::internal::GetCapturedStderr();
     const std::vector<double> values = averages(out, label);
     ASSERT_EQ(values.size(), 3u) << out;
     for (double v : values) {
       EXPECT_GE(v, 0.0);
-      EXPECT_LT(v, 10000.0);
+      EXPECT_LE(v, allFrames + 0.1);
     }
     int warnings = 0;
     for (size_t at = err.find("SoStopWatch: averageNumber"); at != std::string::npos;

@@ -169,8 +169,9 @@ Rendered renderOnce(lvtest::GLContext &gl, const std::string &text, lvtest::Temp
   testing::internal::CaptureStdout();
   SoDB::getSensorManager()->processDelayQueue(FALSE);
   {
-    // A frame takes a few seconds at most, also sanitized.
-    Watchdog watchdog(30, "rendering the HQ scene");
+    // A frame takes a few seconds, also sanitized: the watchdog only stops
+    // a hang.
+    Watchdog watchdog(180, "rendering the HQ scene");
     gl.render(root, SbViewportRegion(400, 300));
   }
   out.screen = gl.readColor();

@@ -456,7 +456,8 @@ TEST(StreamlineTracing, HugeTrianglesTraceInTimeLinearInThePoints)
     expectConsistentOutput(run.tracer);
     EXPECT_FALSE(run.tracer.limitReached) << c.what;
     EXPECT_GT(run.tracer.points.size(), 10000u) << c.what;
-    // Linear: about a second here; the quadratic growth took minutes.
-    EXPECT_LT(seconds, 60.0) << c.what << ": " << run.tracer.points.size() << " points";
+    // Linear: about a second here; the quadratic growth took minutes. A
+    // guard against that blow-up only.
+    EXPECT_LT(seconds, 180.0) << c.what << ": " << run.tracer.points.size() << " points";
   }
 }

@@ -243,6 +243,46 @@ TEST_F(PdfKitTest, AnyCallOrderGivesAValidFileWithoutErrors)
   }
 }
 
+// Coordinates the kit cannot hand on as float numbers (NaN, or finite
+// doubles beyond the float range, given so or reached through a
+// transformation) are dropped with one console line; the other points of
+// the path are drawn.
+TEST_F(PdfKitTest, CoordinatesWithoutAFloatValueAreDropped)
+{
+  const std::pair<const char *, Drawing> cases[] = {
+      {"no number", [](PdfDocument *pdf) {
+         pdf_moveto(pdf, 1, 1);
+         pdf_lineto(pdf, std::nanf(""), 1);
+         pdf_lineto(pdf, 2, 2);
+         pdf_stroke(pdf);
+       }},
+      {"inches beyond the float range", [](PdfDocument *pdf) {
+         pdf_moveto(pdf, 1, 1);
+         pdf_lineto(pdf, 1e38f, 1);
+         pdf_lineto(pdf, 2, -1e38f);
+         pdf_lineto(pdf, 2, 2);
+         pdf_stroke(pdf);
+       }},
+      {"scaled beyond the float range inside the path", [](PdfDocument *pdf) {
+         pdf_moveto(pdf, 1, 1);
+         pdf_scale(pdf, 32, 1);
+         pdf_lineto_pt(pdf, 1e38f, 10);
+         pdf_lineto_pt(pdf, 4.5f, 144);
+         pdf_stroke(pdf);
+       }},
+  };
+  for (const auto &[what, draw] : cases) {
+    ::testing::internal::CaptureStdout();
+    const std::string path = write("range.pdf", "0 0 200 200", false, draw);
+    const std::string console = ::testing::internal::GetCapturedStdout();
+    EXPECT_EQ(console, "PDF: non-finite coordinate dropped\n") << what;
+    EXPECT_EQ(lvtest::qpdfCheck(path).exitCode, 0) << what;
+    const std::string content = lvtest::readFile(path);
+    EXPECT_EQ(content.find("32767"), std::string::npos) << what;
+    EXPECT_NE(content.find("72 72 m\n144 144 l\nS\n"), std::string::npos) << what << content;
+  }
+}
+
 TEST_F(PdfKitTest, FullTurnArcIsDrawnClosedAndRound)
 {
   // A 360 degree arc is drawn (libharu's own arc refuses it) and meets its

@@ -16,6 +16,7 @@
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/fields/SoFieldData.h>
 #include <Inventor/nodes/SoSeparator.h>
+#include <Inventor/sensors/SoSensorManager.h>
 
 #include <gtest/gtest.h>
 
@@ -285,33 +286,117 @@ TEST_F(SoLineOutputTest, BadIndicesCutTheStrip)
             "0.0546667 0.0546667\n8.14533 0.0546667\n\n8.14533 0.0546667\n8.14533 8.14533\n\n");
 }
 
-// Non-finite points (NaN or infinite coordinates, e.g. after a perturbation
-// that overflowed) never reach a file: each is dropped and ends its strip,
-// with one console line per write; the page is laid out on the others.
+// Points without a place on the page never reach a file: NaN or infinite
+// coordinates (e.g. after a perturbation that overflowed), and window
+// positions that are finite doubles but beyond what the float page layout
+// holds, alone or as a distance. Each is dropped and ends its strip or
+// stroke piece, with one console line per write; the page is laid out on
+// the others.
 TEST_F(SoLineOutputTest, NonFinitePointsAreDropped)
 {
   const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
   const std::string low = "0.0546667 0.0546667\n", right = "8.14533 0.0546667\n",
                     top = "8.14533 8.14533\n";
+  // Window x = (x + 1) * 64 under the test camera, in double.
   const struct {
     const char *name;
-    SbVec3f bad;
-  } cases[] = {{"nan", {nan, 0, 0}}, {"infinity", {0, inf, 0}}, {"minus infinity", {-inf, 0, 0}}};
+    SbVec3f bad[2];
+  } cases[] = {
+      {"nan", {{nan, 0, 0}, {nan, 0, 0}}},
+      {"infinity", {{0, inf, 0}, {0, inf, 0}}},
+      {"minus infinity", {{-inf, 0, 0}, {-inf, 0, 0}}},
+      {"beyond the float range", {{3e38f, 0, 0}, {0, -3e38f, 0}}},
+      {"distance beyond the float range", {{4e36f, 0, 0}, {-4e36f, 0, 0}}},
+  };
+  const std::vector<int32_t> indices = {0, 1, 2, 3, -1, 2, -1, 4, -1};
   for (const auto &c : cases) {
-    SCOPED_TRACE(c.name);
-    const Lines lines = {{{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, c.bad, {0.5f, 0.5f, 0}},
-                         {0, 1, 2, 3, -1, 2, -1}};
-    LineScene s(lines);
-    const std::string console = write(s, 2, "finite.txt");
-    EXPECT_EQ(occurrences(console, "SoLineOutput: non-finite point dropped"), 1) << console;
-    const std::string text = lvtest::readFile(dir.file("finite.txt"));
-    EXPECT_EQ(text, low + right + "\n" + top + "\n");
-    EXPECT_FALSE(contains(text, "nan") || contains(text, "inf"));
+    const std::vector<SbVec3f> coords = {{-0.5f, -0.5f, 0}, {0.5f, -0.5f, 0}, c.bad[0],
+                                         {0.5f, 0.5f, 0}, c.bad[1]};
+    auto stroke = lvtest::makeStroke(coords, indices);
+    for (bool fromStroke : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (fromStroke ? ", stroke" : ", line set"));
+      // A stroke leaves out the lone point that is left of its first strip.
+      const Lines lines = fromStroke ? Lines() : Lines(coords, indices);
+      LineScene s(lines, fromStroke ? stroke.get() : nullptr);
+      const std::string console = write(s, 2, "finite.txt");
+      EXPECT_EQ(occurrences(console, "SoLineOutput: non-finite"), 1) << console;
+      const std::string text = lvtest::readFile(dir.file("finite.txt"));
+      EXPECT_EQ(text, fromStroke ? low + right + "\n" : low + right + "\n" + top + "\n");
+      EXPECT_FALSE(contains(text, "nan") || contains(text, "inf"));
 
-    LineScene pdf(lines);
-    const std::string pdfConsole = write(pdf, 1, "finite.pdf");
-    EXPECT_EQ(occurrences(pdfConsole, "SoLineOutput: non-finite point dropped"), 1);
-    EXPECT_EQ(lvtest::qpdfCheck(dir.file("finite.pdf")).exitCode, 0);
+      LineScene pdf(lines, fromStroke ? stroke.get() : nullptr);
+      const std::string pdfConsole = write(pdf, 1, "finite.pdf");
+      EXPECT_EQ(occurrences(pdfConsole, "SoLineOutput: non-finite"), 1) << pdfConsole;
+      EXPECT_FALSE(contains(pdfConsole, "PDF")) << pdfConsole;
+      EXPECT_EQ(lvtest::qpdfCheck(dir.file("finite.pdf")).exitCode, 0);
+      EXPECT_EQ(lvtest::pdfInfo(dir.file("finite.pdf"))["Page size"].rfind(
+                    fromStroke ? "590 x 8 pts" : "590 x 590 pts", 0),
+                0u);
+      const auto paths = strokes("finite.pdf");
+      EXPECT_EQ(paths.size(), fromStroke ? 1u : 2u);
+      if (!paths.empty()) {
+        EXPECT_NEAR(paths[0].points.back().x,
+                    SoLineOutput::pageMargin + SoLineOutput::drawingSize, 1e-3);
+      }
+    }
+  }
+
+  // The same through the edge generators: a mesh whose feature lines run to
+  // points far beyond the float range, alone and beside ordinary ones, in
+  // every mode of both file forms.
+  const struct {
+    const char *name;
+    const char *points;
+    const char *page; // page size as pdfinfo gives it
+  } scenes[] = {
+      {"huge points only", "0 0 0, 3e38 0 0, -3e38 1 0, 0 3e38 0", "590 x 590 pts"},
+      {"one huge point", "0 0 0, 0.5 0 0, -0.5 0.5 0, 0 3e38 0", "590 x 299 pts"},
+  };
+  for (const auto &c : scenes) {
+    for (int mode = SoLineOutput::NO_STEGANO; mode <= SoLineOutput::STEGANO_COLOR; ++mode) {
+      for (int type : {1, 2}) {
+        SCOPED_TRACE(testing::Message() << c.name << ", mode " << mode << ", type " << type);
+        const std::string text =
+            std::string("#Inventor V2.1 ascii\n"
+                        "OrthographicCamera { position 0 0 6 height 2 }\n"
+                        "SoGenerateWingedEdge { Coordinate3 { point [ ") +
+            c.points +
+            " ] } IndexedTriangleStripSet { coordIndex [ 0 1 2 -1, 0 3 2 -1 ] } }\n"
+            "SoGenerateEdgesFeatureLines { mDoComputation TRUE }\n"
+            "SoLineOutput { }\n";
+        SoInput in;
+        in.setBuffer(text.data(), text.size());
+        SoSeparator *root = SoDB::readAll(&in);
+        ASSERT_NE(root, nullptr);
+        root->ref();
+        SoLineOutput *output = static_cast<SoLineOutput *>(root->getChild(3));
+        output->steganoMode = mode;
+        const std::string name = type == 1 ? "huge.pdf" : "huge.txt";
+        output->filename = dir.file(name).c_str();
+        type == 1 ? output->writePDF() : output->writeTXT();
+        testing::internal::CaptureStdout();
+        SoDB::getSensorManager()->processDelayQueue(TRUE);
+        gl->render(root);
+        const std::string console = testing::internal::GetCapturedStdout();
+        root->unref();
+        EXPECT_EQ(occurrences(console, "SoLineOutput: non-finite"), 1) << console;
+        EXPECT_FALSE(contains(console, "PDF")) << console;
+        const std::string bytes = lvtest::readFile(dir.file(name));
+        if (type == 2) {
+          EXPECT_FALSE(contains(bytes, "nan") || contains(bytes, "inf")) << bytes;
+          // On the page, give or take the angle mode's ticks of 0.1 inch.
+          for (const StegoPolyline &polyline : lvtest::readTextPolylines(bytes))
+            for (const StegoPoint &p : polyline) {
+              EXPECT_GE(std::min(p.x, p.y), -0.1);
+              EXPECT_LE(std::max(p.x, p.y), SoLineOutput::pageSize + 0.1);
+            }
+          continue;
+        }
+        EXPECT_EQ(lvtest::qpdfCheck(dir.file(name)).exitCode, 0);
+        EXPECT_EQ(lvtest::pdfInfo(dir.file(name))["Page size"].rfind(c.page, 0), 0u)
+            << lvtest::pdfInfo(dir.file(name))["Page size"];
+      }
+    }
   }
 }
 

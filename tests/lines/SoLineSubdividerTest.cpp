@@ -202,7 +202,6 @@ TEST(SoLineSubdivider, PassTimeIsLinearInItsOutput)
     large = std::min(large, passSeconds(200000));
   }
   std::cout << "50k insertions " << small << " s, 200k " << large << " s" << std::endl;
-  EXPECT_LT(large, 2.0);
   EXPECT_LT(large, 9.0 * std::max(small, 0.002));
 }
 

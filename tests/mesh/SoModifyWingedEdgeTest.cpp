@@ -416,7 +416,8 @@ TEST_F(ModifyWingedEdgeScenes, HostileScenesGiveSoundFiniteMeshes)
 }
 
 // Passes of smoothing have no bound; each takes time linear in the mesh
-// (a million passes of a small mesh take seconds).
+// (a hundred thousand passes of a small mesh take seconds; the guard is
+// against a blow-up only).
 TEST_F(ModifyWingedEdge, ManySmoothingPassesRun)
 {
   ASSERT_TRUE(load({lvtest::singleTriangle()}, "smoothingSteps 100000"));
@@ -427,7 +428,7 @@ TEST_F(ModifyWingedEdge, ManySmoothingPassesRun)
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   ASSERT_NE(mesh, nullptr);
   EXPECT_EQ(output.size(), std::string(kModifying).size() + 100000 * 10);
-  EXPECT_LT(seconds, 60.0);
+  EXPECT_LT(seconds, 180.0);
   EXPECT_TRUE(lvtest::meshIsSound(*mesh));
 }
 

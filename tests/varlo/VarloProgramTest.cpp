@@ -149,8 +149,10 @@ TEST_P(VarloProgram, StartsFromItsFolderAndQuitsWithCtrlQ)
   }
   ASSERT_GT(pid, 0);
 
+  // The waits below guard against a program that never shows or never
+  // ends: minutes, so that a busy machine or the sanitized build passes.
   Window window = 0;
-  for (int i = 0; i < 300 && !window; ++i) {
+  for (int i = 0; i < 1200 && !window; ++i) {
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     window = findWindow(display, DefaultRootWindow(display), pid);
   }
@@ -165,7 +167,7 @@ TEST_P(VarloProgram, StartsFromItsFolderAndQuitsWithCtrlQ)
   // press Ctrl+Q until it goes.
   std::this_thread::sleep_for(std::chrono::seconds(2));
   bool exited = false;
-  for (int attempt = 0; attempt < 10 && !exited; ++attempt) {
+  for (int attempt = 0; attempt < 50 && !exited; ++attempt) {
     if (Window shown = findWindow(display, DefaultRootWindow(display), pid))
       window = shown;
     XSetInputFocus(display, window, RevertToParent, CurrentTime);

@@ -130,7 +130,8 @@ VarloApplication *window()
   VarloInspector(theWindow).root()->addChild(callback);
   QElapsedTimer timer;
   timer.start();
-  while (probe.frames == 0 && timer.elapsed() < 10000)
+  // Waits minutes at most for the first frame: a busy machine is slow.
+  while (probe.frames == 0 && timer.elapsed() < 120000)
     settle(50);
   return theWindow;
 }

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <optional>
 #include <string>
 #include <vector>
@@ -87,10 +88,12 @@ void HPDF_STDCALL onError(HPDF_STATUS error, HPDF_STATUS detail, void *userData)
     HPDF_ResetError(pdf->doc);
 }
 
+// libharu takes numbers as float: a value beyond the float range is as
+// unusable as a NaN.
 bool finite(std::initializer_list<double> values, PdfDocument *pdf)
 {
   for (double v : values)
-    if (!std::isfinite(v)) {
+    if (!(std::fabs(v) <= std::numeric_limits<float>::max())) {
       if (!pdf->reportedNonFinite)
         std::printf("PDF: non-finite coordinate dropped\n");
       pdf->reportedNonFinite = true;
@@ -105,22 +108,25 @@ void record(PdfDocument *pdf, PathOp::Kind kind, std::initializer_list<double> p
 {
   PathOp op{kind, {0, 0, 0, 0, 0, 0}};
   std::copy(points.begin(), points.end(), op.v);
-  for (size_t i = 0; i + 1 < points.size(); i += 2)
+  for (size_t i = 0; i + 1 < points.size(); i += 2) {
     pdf->pathTransform.apply(op.v[i], op.v[i + 1]);
+    // A transformation given inside the path can carry a point out of range.
+    if (!finite({op.v[i], op.v[i + 1]}, pdf))
+      return;
+  }
   pdf->path.push_back(op);
 }
 
 void moveTo(PdfDocument *pdf, double x, double y)
 {
-  if (drawable(pdf) && finite({x, y}, pdf))
+  if (drawable(pdf))
     record(pdf, PathOp::Move, {x, y});
 }
 
 void lineTo(PdfDocument *pdf, double x, double y)
 {
-  if (!drawable(pdf) || !finite({x, y}, pdf))
-    return;
-  record(pdf, pdf->path.empty() ? PathOp::Move : PathOp::Line, {x, y});
+  if (drawable(pdf))
+    record(pdf, pdf->path.empty() ? PathOp::Move : PathOp::Line, {x, y});
 }
 
 void concat(PdfDocument *pdf, const Affine &m)

@@ -93,33 +93,44 @@ void SoDisplayStrokes::doAction(SoAction *action)
   auto colorAt = [&](int32_t p) {
     return p < numColors ? colors->values[p].getValue() : mColor.getValue().getValue();
   };
-  // Segments of one colour in a row are drawn together, lines first and
-  // then their end points: all fragments of such a run have one colour, so
-  // the changed order inside it leaves the picture as it was. Only with the
-  // depth test and blending does the order of equal fragments still count
-  // (which of them pass, and so how often a pixel is blended): there each
-  // segment keeps its lines before its points. A list need not end with -1:
-  // the last segment starts at m - 2.
+  // Segments are drawn in batches: the lines of a batch in one begin/end,
+  // then their end points in another, each segment in its colour. Lines
+  // alone keep their order, so without crack points the whole list is one
+  // batch. With them, a batch draws lines of later segments before points
+  // of earlier ones: harmless within one colour, but blending a point and a
+  // line of two colours in the other order changes the pixel, so a batch
+  // ends where the colour changes. With the depth test and blending even
+  // the order of equal fragments counts (which of them pass, and so how
+  // often a pixel is blended): there each segment keeps its lines before
+  // its points. A list need not end with -1: the last segment starts at
+  // m - 2.
   const bool segmentBySegment =
       mEnableDepthTest.getValue() && mAntialiasing.getValue() && fillCracks;
+  auto isSegment = [&](int32_t p) { return entries[p] != -1 && entries[p + 1] != -1; };
+  const float *current = nullptr;
+  auto setColor = [&](const float *color) {
+    if (!current || !sameColor(color, current))
+      glColor3fv(color);
+    current = color;
+  };
   for (int32_t first = 0; first + 1 < m;) {
-    if (entries[first] == -1 || entries[first + 1] == -1) {
+    if (!isSegment(first)) {
       ++first;
       continue;
     }
     const float *color = colorAt(first);
     int32_t end = first + 1;
     while (!segmentBySegment && end + 1 < m &&
-           (entries[end + 1] == -1 || entries[end] == -1 || sameColor(colorAt(end), color)))
+           (!fillCracks || !isSegment(end) || sameColor(colorAt(end), color)))
       ++end;
-    glColor3fv(color);
     for (GLenum mode : {GLenum(GL_LINES), GLenum(GL_POINTS)}) {
       if (mode == GL_POINTS && !fillCracks)
         break;
       glBegin(mode);
       for (int32_t p = first; p < end; ++p) {
-        if (entries[p] == -1 || entries[p + 1] == -1)
+        if (!isSegment(p))
           continue;
+        setColor(colorAt(p));
         glVertex3fv(stroke->getCoord(entries[p]).getValue());
         glVertex3fv(stroke->getCoord(entries[p + 1]).getValue());
       }

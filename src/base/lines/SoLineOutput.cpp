@@ -45,11 +45,24 @@ void drawPolyline(PdfDocument *pdf, const StegoPolyline &polyline)
   pdf_stroke(pdf);
 }
 
-// Whole PDF points of a page side; far too large sides are left to the
-// kit's clamping without overflowing the conversion.
+// Whole PDF points of a page side; far too large sides (and a side that is
+// no number) are left to the kit's clamping without overflowing the
+// conversion.
 int toPoints(float inches)
 {
-  return static_cast<int>(std::min(double(inches) * 72.0 + 0.5, 1.0e6));
+  const double points = double(inches) * 72.0 + 0.5;
+  return static_cast<int>(points >= 0.0 && points < 1.0e6 ? points : 1.0e6);
+}
+
+// The page is laid out in float. A window position beyond this bound has no
+// place on it: its distance to another point, or a page side made from that
+// distance, would overflow.
+constexpr double kMaxWindowCoordinate = std::numeric_limits<float>::max() / 32;
+
+bool hasPlaceOnPage(const StegoPoint &p)
+{
+  // False for NaN and infinities too.
+  return std::fabs(p.x) <= kMaxWindowCoordinate && std::fabs(p.y) <= kMaxWindowCoordinate;
 }
 
 } // namespace
@@ -258,7 +271,7 @@ StegoPolylines SoLineOutput::collectDrawing(SoState *state)
   const StrokeProjection project = [&](const SbVec3f &point, StegoPoint &p) {
     double depth;
     SoLineModifier::projectGL(point, matrix, width, height, x, y, p.x, p.y, depth);
-    return std::isfinite(p.x) && std::isfinite(p.y);
+    return hasPlaceOnPage(p);
   };
 
   // The generators take the line set over into a fresh stroke (edge kind

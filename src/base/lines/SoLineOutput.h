@@ -95,7 +95,9 @@ public:
   // becomes drawingSize inches and pageMargin is added to every coordinate;
   // returns the page size in inches. An empty drawing, or one without
   // extent, keeps a pageSize square page (or, with extent along one axis
-  // only, 2 x pageMargin across it); no division by zero.
+  // only, 2 x pageMargin across it); no division by zero. The coordinates
+  // are those the node projects: finite and far inside the float range
+  // (points beyond a 32nd of it are left out before).
   static SbVec2f placeOnPage(StegoPolylines &polylines);
 
   // Plain drawing: one stroked path per polyline (a polyline of one point

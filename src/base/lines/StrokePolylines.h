@@ -12,7 +12,8 @@ class SoStroke;
 // The drawing a stroke puts on paper, for the vector line output.
 
 // Maps a stroke coordinate to window coordinates; false for a point
-// without a place (a non-finite projection).
+// without a place (a projection that is not finite, or too large for the
+// page layout).
 typedef std::function<bool(const SbVec3f &, StegoPoint &)> StrokeProjection;
 
 struct StrokePieces {
