@@ -337,3 +337,30 @@ TEST(SoStreamlinerHQNode, NonFiniteValuesReadAsDefaultsAndTraceOnce)
   }
   field.clear();
 }
+
+TEST(SoStreamlinerHQNode, SeparationsBeyondTheModelKeepOneLine)
+{
+  // Every line is near every other once the separation passes the model's
+  // diagonal; far larger ones (up to overflowing when scaled) must not
+  // lose the capsule tests and fill the model.
+  initLibrary();
+  auto model = buildModel(cylinder(0.5f, 1.0f, 32, 12));
+  SbFlowFieldHQ field;
+  fill(field, *model, fieldOf(*model, aroundZ));
+  std::vector<SbVec3f> wide;
+  testing::internal::CaptureStdout();
+  for (float separation : {2.0f, 1e10f, 1e20f, 3e38f}) {
+    SoStreamlinerHQ *node = new SoStreamlinerHQ;
+    node->ref();
+    node->seperationDist = separation;
+    ASSERT_TRUE(node->computeLines(*model, field));
+    EXPECT_EQ(node->getLineCount(), 1) << separation;
+    if (wide.empty())
+      wide = node->lines().points;
+    EXPECT_TRUE(node->lines().points == wide) << separation;
+    node->unref();
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_GT(wide.size(), 10u);
+  field.clear();
+}
