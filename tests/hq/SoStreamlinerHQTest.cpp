@@ -21,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
+#include <string>
 
 using namespace lvtest;
 
@@ -274,4 +276,91 @@ TEST(SoStreamlinerHQNode, TaperMethodsOutsideTheEnumGiveNoTapers)
   testing::internal::GetCapturedStdout();
   field.clear();
   node->unref();
+}
+
+TEST(SoStreamlinerHQNode, NonFiniteValuesReadAsDefaultsAndTraceOnce)
+{
+  // NaN never equals the value of the last computation: an unchanged scene
+  // must still be traced once, and like the field's default.
+  initLibrary();
+  auto model = buildModel(cylinder(0.5f, 1.0f, 32, 12));
+  SbFlowFieldHQ field;
+  fill(field, *model, fieldOf(*model, aroundZ));
+  auto makeNode = [] {
+    SoStreamlinerHQ *node = new SoStreamlinerHQ;
+    node->ref();
+    node->seperationDist = 0.05f;
+    node->probeDist = 0.06f;
+    return node;
+  };
+  auto count = [](const std::string &text, const std::string &what) {
+    int n = 0;
+    for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1))
+      ++n;
+    return n;
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    const char *name;
+    SoSFFloat SoStreamlinerHQ::*field;
+    float byDefault;
+  } cases[] = {
+      {"stepSize", &SoStreamlinerHQ::stepSize, -1.0f},
+      {"seperationDist", &SoStreamlinerHQ::seperationDist, 0.02f},
+      {"probeDist", &SoStreamlinerHQ::probeDist, 0.024f},
+      {"sharpEdge", &SoStreamlinerHQ::sharpEdge, 115.0f},
+      {"maxBend", &SoStreamlinerHQ::maxBend, -1.0f},
+      {"minLength", &SoStreamlinerHQ::minLength, -1.0f},
+      {"maxLength", &SoStreamlinerHQ::maxLength, -1.0f},
+  };
+  for (const auto &c : cases) {
+    SoStreamlinerHQ *reference = makeNode();
+    (reference->*c.field).setValue(c.byDefault);
+    testing::internal::CaptureStdout();
+    ASSERT_TRUE(reference->computeLines(*model, field));
+    testing::internal::GetCapturedStdout();
+    ASSERT_GT(reference->getLineCount(), 5) << c.name;
+    for (float value : {std::numeric_limits<float>::quiet_NaN(), inf, -inf}) {
+      SoStreamlinerHQ *node = makeNode();
+      (node->*c.field).setValue(value);
+      testing::internal::CaptureStdout();
+      for (int frame = 0; frame < 3; ++frame)
+        ASSERT_TRUE(node->computeLines(*model, field)) << c.name << " " << value;
+      const std::string out = testing::internal::GetCapturedStdout();
+      EXPECT_EQ(count(out, "SoStreamlinerHQ: 0"), 1) << c.name << " " << value << "\n" << out;
+      EXPECT_EQ(count(out, std::string("SoStreamlinerHQ: ") + c.name), 1)
+          << c.name << " " << value << "\n" << out;
+      EXPECT_TRUE(node->lines().points == reference->lines().points) << c.name << " " << value;
+      node->unref();
+    }
+    reference->unref();
+  }
+  field.clear();
+}
+
+TEST(SoStreamlinerHQNode, SeparationsBeyondTheModelKeepOneLine)
+{
+  // Every line is near every other once the separation passes the model's
+  // diagonal; far larger ones (up to overflowing when scaled) must not
+  // lose the capsule tests and fill the model.
+  initLibrary();
+  auto model = buildModel(cylinder(0.5f, 1.0f, 32, 12));
+  SbFlowFieldHQ field;
+  fill(field, *model, fieldOf(*model, aroundZ));
+  std::vector<SbVec3f> wide;
+  testing::internal::CaptureStdout();
+  for (float separation : {2.0f, 1e10f, 1e20f, 3e38f}) {
+    SoStreamlinerHQ *node = new SoStreamlinerHQ;
+    node->ref();
+    node->seperationDist = separation;
+    ASSERT_TRUE(node->computeLines(*model, field));
+    EXPECT_EQ(node->getLineCount(), 1) << separation;
+    if (wide.empty())
+      wide = node->lines().points;
+    EXPECT_TRUE(node->lines().points == wide) << separation;
+    node->unref();
+  }
+  testing::internal::GetCapturedStdout();
+  EXPECT_GT(wide.size(), 10u);
+  field.clear();
 }

@@ -224,7 +224,11 @@ void SoLineShapeHQ::renderLines(SoGLRenderAction *action)
     return;
   const bool haveThickness = in.values.hasThickness();
   const bool haveDensity = in.values.hasDensity();
-  const Mode m = effectiveMode(Mode(mode.getValue()), haveThickness, haveDensity);
+  // A program may set any int: unknown modes draw as the default, and only
+  // known ones become a Mode.
+  const int asked = mode.getValue();
+  const Mode known = asked >= M_BLACK && asked <= M_RESOLUTION ? Mode(asked) : M_THICK_DENS;
+  const Mode m = effectiveMode(known, haveThickness, haveDensity);
   const SbColor diffuse = SoLazyElement::getDiffuse(state, 0);
   const unsigned char r = colorByte(diffuse[0]), g = colorByte(diffuse[1]), b = colorByte(diffuse[2]);
 
@@ -235,6 +239,7 @@ void SoLineShapeHQ::renderLines(SoGLRenderAction *action)
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_LIGHTING);
+  glDisable(GL_COLOR_MATERIAL);
   glShadeModel(m == M_RESOLUTION ? GL_FLAT : GL_SMOOTH);
   glColor4ub(r, g, b, 255);
 
@@ -343,7 +348,10 @@ void SoLineShapeHQ::renderPolygons(SoGLRenderAction *action)
   std::vector<LineVertexHQ *> list;
   buildLineVertexListHQ(points, values, params, pool, list);
 
-  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT);
+  // Lighting too: under GL_COLOR_MATERIAL the black below would become the
+  // material colour of everything lit after this node.
+  glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_LIGHTING_BIT);
+  glDisable(GL_COLOR_MATERIAL);
   glDisable(GL_DEPTH_TEST);
   glDisable(GL_ALPHA_TEST);
   glDisable(GL_BLEND);

@@ -33,7 +33,7 @@ public:
 
   SoSFFloat resolution; // pixels of arc per piece of arcs and dots (at least 1e-3)
   SoSFBool glLines;
-  SoSFEnum mode;        // what the line strips show
+  SoSFEnum mode;        // what the line strips show; unknown values: M_THICK_DENS
 
   // LineVertexHQ records of the filled outlines.
   static Pool &pool;

@@ -14,6 +14,8 @@
 #include <Inventor/elements/SoCoordinateElement.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 
 SO_NODE_SOURCE(SoStreamlinerHQ);
 
@@ -41,7 +43,8 @@ void SoStreamlinerHQ::initClass(void)
 }
 
 SoStreamlinerHQ::SoStreamlinerHQ(void)
-    : computed(FALSE), currentModel(nullptr), currentField(nullptr), modelStamp(0), fieldStamp(0)
+    : computed(FALSE), currentModel(nullptr), currentField(nullptr), modelStamp(0), fieldStamp(0),
+      reportedNonFinite(0)
 {
   SO_NODE_CONSTRUCTOR(SoStreamlinerHQ);
   SO_NODE_ADD_FIELD(doComputation, (TRUE));
@@ -71,16 +74,36 @@ void SoStreamlinerHQ::clearOutput(void)
   tracer.clearOutput();
 }
 
-StreamlineTracerHQ::Settings SoStreamlinerHQ::currentSettings(void) const
+StreamlineTracerHQ::Settings SoStreamlinerHQ::currentSettings(void)
 {
-  StreamlineTracerHQ::Settings s;
-  s.separation = seperationDist.getValue();
-  s.probe = probeDist.getValue();
-  s.sharpEdge = sharpEdge.getValue();
-  s.maxBend = maxBend.getValue();
-  s.minLength = minLength.getValue();
-  s.maxLength = maxLength.getValue();
-  s.stepSize = stepSize.getValue();
+  StreamlineTracerHQ::Settings s; // the fields' defaults
+  typedef StreamlineTracerHQ::Settings S;
+  const struct {
+    const char *name;
+    const SoSFFloat &field;
+    float S::*value;
+  } values[] = {
+      {"seperationDist", seperationDist, &S::separation}, {"probeDist", probeDist, &S::probe},
+      {"sharpEdge", sharpEdge, &S::sharpEdge},            {"maxBend", maxBend, &S::maxBend},
+      {"minLength", minLength, &S::minLength},            {"maxLength", maxLength, &S::maxLength},
+      {"stepSize", stepSize, &S::stepSize},
+  };
+  for (size_t k = 0; k < sizeof(values) / sizeof(values[0]); ++k) {
+    const float v = values[k].field.getValue();
+    const unsigned bit = 1u << k;
+    if (std::isfinite(v)) {
+      s.*values[k].value = v;
+      reportedNonFinite &= ~bit;
+      continue;
+    }
+    // NaN would never equal the last computation's value (tracing again on
+    // every frame), and neither it nor an infinity is a length or an angle.
+    if (!(reportedNonFinite & bit)) {
+      std::printf("SoStreamlinerHQ: %s %g is not finite, the default %g is used\n", values[k].name,
+                  double(v), double(s.*values[k].value));
+      reportedNonFinite |= bit;
+    }
+  }
   // A program may set any int: unknown methods give no tapers.
   const int method = taperMethod.getValue();
   s.taper = method >= TM_NONE && method <= TM_PLANE_AVG ? StreamlineTracerHQ::TaperMethod(method)

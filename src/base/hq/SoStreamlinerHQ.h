@@ -69,7 +69,9 @@ protected:
   virtual ~SoStreamlinerHQ();
 
 private:
-  StreamlineTracerHQ::Settings currentSettings(void) const;
+  // The fields' values; a non-finite one reads as the field's default
+  // (with one console line until it is finite again).
+  StreamlineTracerHQ::Settings currentSettings(void);
 
   StreamlineTracerHQ tracer;
   SbBool computed;
@@ -78,6 +80,7 @@ private:
   int modelStamp;
   int fieldStamp;
   StreamlineTracerHQ::Settings lastSettings;
+  unsigned reportedNonFinite; // one bit per float field
   std::vector<SbVec3f> flow; // the field's directions, by vertex id
 };
 

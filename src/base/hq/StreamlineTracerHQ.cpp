@@ -94,7 +94,10 @@ struct StreamlineTracerHQ::Branch {
 StreamlineTracerHQ::Parameters StreamlineTracerHQ::scaled(const Settings &s, float L)
 {
   Parameters p;
-  p.separation = atLeast(s.separation * L, 0.001f);
+  // Beyond the model's diagonal every line is near every other one; a
+  // larger separation only loses the capsule tests' precision (or becomes
+  // infinite).
+  p.separation = std::min(atLeast(s.separation * L, 0.001f), atLeast(2.0f * L, 0.001f));
   p.separationSq = p.separation * p.separation;
   p.probeDistance = atLeast(s.probe * L, p.separation + 0.001f);
   p.probeDistanceSq = p.probeDistance * p.probeDistance;
