@@ -218,7 +218,9 @@ TEST(VarloBuildWireframe, MeshLinesStayApartAndSilhouettesStay)
   ASSERT_GT(countOf(silhouettes), 3000);
 
   // No edge kind chosen: the mesh lines alone.
-  const Mask mesh = inkOf(show("Wireframe", false));
+  const Frame meshFrame = show("Wireframe", false);
+  keepPicture(meshFrame, "wireframe-no-edge-kind");
+  const Mask mesh = inkOf(meshFrame);
   const Mask drawing = inkOf(show("Wireframe", true));
   // With "Avoid Double Strokes" the silhouette edges, which are mesh edges
   // already in the strokes, are drawn once, as mesh lines; without it the
@@ -286,6 +288,7 @@ TEST(VarloBuildWireframe, VisibleMeshLinesAreInked)
     const Mask footprint = inkOf(show("Flat Shading", false), 250);
     const int area = countOf(footprint);
     ASSERT_GT(frames[0].width, 0);
+    keepPicture(frames[0], std::string("wireframe-") + c.name);
     const std::vector<SbVec2f> visible = visibleEdgePoints(frames[0]);
     ASSERT_GT(visible.size(), 5000u);
     for (size_t k = 0; k < frames.size(); ++k) {
