@@ -89,6 +89,53 @@ std::vector<LinePointHQ> gatherLinePointsHQ(
   return points;
 }
 
+void LinePiecesHQ::start(const LineValuesHQ &source)
+{
+  points_.clear();
+  count_ = 0;
+  thickness_.clear();
+  density_.clear();
+  values_ = LineValuesHQ();
+  hasThickness_ = source.hasThickness();
+  hasDensity_ = source.hasDensity();
+}
+
+void LinePiecesHQ::add(const SbVec3f &position, const SbVec2f &screen, float thickness,
+                       float density)
+{
+  LinePointHQ p;
+  p.vertex = count_++;
+  p.screen = screen;
+  p.position = position;
+  points_.push_back(p);
+  if (hasThickness_)
+    thickness_.push_back(thickness);
+  if (hasDensity_)
+    density_.push_back(density);
+}
+
+void LinePiecesHQ::endPiece()
+{
+  if (!points_.empty() && points_.back().vertex >= 0)
+    points_.push_back(LinePointHQ());
+}
+
+void LinePiecesHQ::finish()
+{
+  if (points_.empty())
+    points_.push_back(LinePointHQ());
+  endPiece();
+  values_ = LineValuesHQ();
+  if (hasThickness_) {
+    values_.thickness = thickness_.data();
+    values_.numThickness = int(thickness_.size());
+  }
+  if (hasDensity_) {
+    values_.density = density_.data();
+    values_.numDensity = int(density_.size());
+  }
+}
+
 void buildLineVertexListHQ(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,
                            const OutlineParamsHQ &params, Pool &pool,
                            std::vector<LineVertexHQ *> &list)
