@@ -56,6 +56,12 @@ SbBox2f LineClipHQ::windowBox(int width, int height, float margin)
                  SbVec2f(width / 2.0f, height / 2.0f) + around);
 }
 
+bool LineClipHQ::meets(const SbBox2f &box, const SbVec2f &a, const SbVec2f &b)
+{
+  double t0, t1;
+  return segmentInBox(box, a, b, t0, t1);
+}
+
 SbVec3f LineClipHQ::pointAtScreenFraction(const SbMatrix &transform, const SbVec3f &a,
                                           const SbVec3f &b, float s)
 {
@@ -72,16 +78,17 @@ SbVec3f LineClipHQ::pointAtScreenFraction(const SbMatrix &transform, const SbVec
 
 bool LineClipHQ::clipToWindow(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,
                               const SbMatrix &transform, int width, int height,
-                              const OutlineParamsHQ &params)
+                              const OutlineParamsHQ &params, Along along)
 {
   return clip(points, values, windowBox(width, height, margin(params)),
               [&transform](const LinePointHQ &a, const LinePointHQ &b, float s) {
                 return pointAtScreenFraction(transform, a.position, b.position, s);
-              });
+              },
+              along);
 }
 
 bool LineClipHQ::clip(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,
-                      const SbBox2f &box, const Between &between)
+                      const SbBox2f &box, const Between &between, Along along)
 {
   pieces_.start(values);
   if (std::all_of(points.begin(), points.end(),
@@ -96,9 +103,16 @@ bool LineClipHQ::clip(const std::vector<LinePointHQ> &points, const LineValuesHQ
     const SbVec2f screen(float(a.screen[0] + (double(b.screen[0]) - a.screen[0]) * t),
                          float(a.screen[1] + (double(b.screen[1]) - a.screen[1]) * t));
     const SbVec3f position = between(a, b, s);
+    float v = s;
+    if (along == ALONG_POSITION) {
+      const SbVec3f d = b.position - a.position;
+      const float w = (position - a.position).dot(d) / d.dot(d);
+      if (w >= 0 && w <= 1) // also not NaN
+        v = w;
+    }
     pieces_.add(position, screen,
-                values.thicknessAt(a.vertex) * (1 - s) + values.thicknessAt(b.vertex) * s,
-                values.densityAt(a.vertex) * (1 - s) + values.densityAt(b.vertex) * s);
+                values.thicknessAt(a.vertex) * (1 - v) + values.thicknessAt(b.vertex) * v,
+                values.densityAt(a.vertex) * (1 - v) + values.densityAt(b.vertex) * v);
   };
 
   const size_t n = points.size();

@@ -1,5 +1,7 @@
 #include <Lumivar/hq/LineVertexListHQ.h>
 
+#include <Lumivar/hq/SbLineSettingsHQ.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -56,6 +58,20 @@ LineVertexHQ *insertAt(Pool &pool, const LineVertexHQ &from, const SbVec3f &next
 }
 
 } // namespace
+
+OutlineParamsHQ outlineParamsOf(const SbLineSettingsHQ &settings)
+{
+  OutlineParamsHQ params;
+  params.lineWidth = settings.lineWidth;
+  params.maxWidth = settings.maxWidth;
+  params.tolerance = settings.tolerance;
+  params.highBound = settings.highBound;
+  params.minDistance = settings.minDistance;
+  params.rebalance = settings.rebalance;
+  const SbLineSettingsHQ *table = &settings;
+  params.spacing = [table](float density) { return table->lookup(density); };
+  return params;
+}
 
 std::vector<LinePointHQ> gatherLinePointsHQ(
     const int32_t *indices, int numIndices, int numCoords,

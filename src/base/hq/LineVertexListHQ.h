@@ -23,6 +23,12 @@ struct OutlineParamsHQ {
   std::function<float(float)> spacing;
 };
 
+class SbLineSettingsHQ;
+
+// The outline settings of HQ line settings; spacing reads `settings`, which
+// must outlive the result.
+OutlineParamsHQ outlineParamsOf(const SbLineSettingsHQ &settings);
+
 // One line-index entry on its way into an outline.
 struct LinePointHQ {
   int vertex = -1;   // the line vertex number k (counts non-negative entries); -1 ends a polyline

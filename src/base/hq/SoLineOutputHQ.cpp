@@ -176,14 +176,7 @@ void SoLineOutputHQ::doAction(SoAction *action)
     std::printf("SoLineOutputHQ: %i line indices outside the %i coordinates are left out\n", bad,
                 coords->getNum());
 
-  OutlineParamsHQ params;
-  params.lineWidth = settings->lineWidth;
-  params.maxWidth = settings->maxWidth;
-  params.tolerance = settings->tolerance;
-  params.highBound = settings->highBound;
-  params.minDistance = settings->minDistance;
-  params.rebalance = settings->rebalance;
-  params.spacing = [settings](float density) { return settings->lookup(density); };
+  const OutlineParamsHQ params = outlineParamsOf(*settings);
   setParams(params);
 
   // Only the page is written: lines far off it are cut a margin outside
