@@ -530,3 +530,31 @@ TEST(DotRows, RowAlongAHugeSegmentEnds)
   EXPECT_LT(counter.atOrRightOfZero, 30);
   EXPECT_EQ(vertexPool().liveCount(), 0);
 }
+
+TEST(LineClip, CutEndsTakeTheirValuesWhereAsked)
+{
+  // Leaves the box a quarter of the way along the screen segment, where
+  // `between` puts the point three quarters of the way between the
+  // positions (a segment running towards the eye): an outline's widths
+  // follow the screen, GL's colours the positions.
+  const float thickness[] = {1, 5};
+  const float density[] = {1, 0};
+  const LineValuesHQ values{thickness, 2, density, 2};
+  const struct {
+    LineClipHQ::Along along;
+    float fraction;
+  } cases[] = {{LineClipHQ::ALONG_SCREEN, 0.25f}, {LineClipHQ::ALONG_POSITION, 0.75f}};
+  for (const auto &c : cases) {
+    LineClipHQ clip;
+    ASSERT_TRUE(clip.clip(pointsOf({{0, 0}, {200, 0}}), values, SbBox2f(-50, -50, 50, 50),
+                          [](const LinePointHQ &a, const LinePointHQ &b, float s) {
+                            EXPECT_FLOAT_EQ(s, 0.25f);
+                            return a.position + (b.position - a.position) * 0.75f;
+                          },
+                          c.along));
+    ASSERT_EQ(clip.values().numThickness, 2) << c.along;
+    EXPECT_FLOAT_EQ(clip.points()[1].screen[0], 50) << c.along;
+    EXPECT_FLOAT_EQ(clip.values().thickness[1], 1 + 4 * c.fraction) << c.along;
+    EXPECT_FLOAT_EQ(clip.values().density[1], 1 - c.fraction) << c.along;
+  }
+}

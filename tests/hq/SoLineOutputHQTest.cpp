@@ -417,19 +417,6 @@ public:
   }
 };
 
-OutlineParamsHQ paramsOf(const SbLineSettingsHQ &settings)
-{
-  OutlineParamsHQ p;
-  p.lineWidth = settings.lineWidth;
-  p.maxWidth = settings.maxWidth;
-  p.tolerance = settings.tolerance;
-  p.highBound = settings.highBound;
-  p.minDistance = settings.minDistance;
-  p.rebalance = settings.rebalance;
-  p.spacing = [&settings](float density) { return settings.lookup(density); };
-  return p;
-}
-
 } // namespace
 
 TEST_F(SoLineOutputHQTest, OnPageSceneFilesKeepTheirBytes)
@@ -461,7 +448,7 @@ TEST_F(SoLineOutputHQTest, OnPageSceneFilesKeepTheirBytes)
     points.push_back(p);
   }
   const LineValuesHQ values{nullptr, 0, w.s.source->density.data(), int(w.s.source->density.size())};
-  const OutlineParamsHQ params = paramsOf(*w.s.source->settings);
+  const OutlineParamsHQ params = outlineParamsOf(*w.s.source->settings);
   DirectWriter direct;
   ASSERT_TRUE(direct.tga.begin(200, 100));
   run(direct, points, values, params);

@@ -49,48 +49,70 @@ float LineClipHQ::margin(const OutlineParamsHQ &params)
   return widest + merged + 2.0f;
 }
 
-void LineClipHQ::emit(const LinePointHQ &p, float thickness, float density)
+SbBox2f LineClipHQ::windowBox(int width, int height, float margin)
 {
-  LinePointHQ q = p;
-  q.vertex = count_++;
-  points_.push_back(q);
-  if (hasThickness_)
-    thickness_.push_back(thickness);
-  if (hasDensity_)
-    density_.push_back(density);
+  const SbVec2f around(margin, margin);
+  return SbBox2f(SbVec2f(-width / 2.0f, -height / 2.0f) - around,
+                 SbVec2f(width / 2.0f, height / 2.0f) + around);
 }
 
-void LineClipHQ::endPiece()
+bool LineClipHQ::meets(const SbBox2f &box, const SbVec2f &a, const SbVec2f &b)
 {
-  if (!points_.empty() && points_.back().vertex >= 0)
-    points_.push_back(LinePointHQ());
+  double t0, t1;
+  return segmentInBox(box, a, b, t0, t1);
+}
+
+SbVec3f LineClipHQ::pointAtScreenFraction(const SbMatrix &transform, const SbVec3f &a,
+                                          const SbVec3f &b, float s)
+{
+  SbVec4f ha, hb;
+  transform.multVecMatrix(SbVec4f(a[0], a[1], a[2], 1.0f), ha);
+  transform.multVecMatrix(SbVec4f(b[0], b[1], b[2], 1.0f), hb);
+  // Screen positions are linear in x/w, not in x: undo the divide.
+  const double wa = ha[3], wb = hb[3];
+  double t = s * wa / ((1 - s) * wb + s * wa);
+  if (!(t >= 0 && t <= 1))
+    t = s;
+  return a + (b - a) * float(t);
+}
+
+bool LineClipHQ::clipToWindow(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,
+                              const SbMatrix &transform, int width, int height,
+                              const OutlineParamsHQ &params, Along along)
+{
+  return clip(points, values, windowBox(width, height, margin(params)),
+              [&transform](const LinePointHQ &a, const LinePointHQ &b, float s) {
+                return pointAtScreenFraction(transform, a.position, b.position, s);
+              },
+              along);
 }
 
 bool LineClipHQ::clip(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,
-                      const SbBox2f &box, const Between &between)
+                      const SbBox2f &box, const Between &between, Along along)
 {
-  points_.clear();
-  count_ = 0;
-  thickness_.clear();
-  density_.clear();
-  values_ = LineValuesHQ();
+  pieces_.start(values);
   if (std::all_of(points.begin(), points.end(),
                   [&](const LinePointHQ &p) { return p.vertex < 0 || inside(box, p.screen); }))
     return false;
-  hasThickness_ = values.hasThickness();
-  hasDensity_ = values.hasDensity();
 
   auto keep = [&](const LinePointHQ &p) {
-    emit(p, values.thicknessAt(p.vertex), values.densityAt(p.vertex));
+    pieces_.add(p.position, p.screen, values.thicknessAt(p.vertex), values.densityAt(p.vertex));
   };
   auto cut = [&](const LinePointHQ &a, const LinePointHQ &b, double t) {
     const float s = float(t);
-    LinePointHQ p;
-    p.screen.setValue(float(a.screen[0] + (double(b.screen[0]) - a.screen[0]) * t),
-                      float(a.screen[1] + (double(b.screen[1]) - a.screen[1]) * t));
-    p.position = between(a, b, s);
-    emit(p, values.thicknessAt(a.vertex) * (1 - s) + values.thicknessAt(b.vertex) * s,
-         values.densityAt(a.vertex) * (1 - s) + values.densityAt(b.vertex) * s);
+    const SbVec2f screen(float(a.screen[0] + (double(b.screen[0]) - a.screen[0]) * t),
+                         float(a.screen[1] + (double(b.screen[1]) - a.screen[1]) * t));
+    const SbVec3f position = between(a, b, s);
+    float v = s;
+    if (along == ALONG_POSITION) {
+      const SbVec3f d = b.position - a.position;
+      const float w = (position - a.position).dot(d) / d.dot(d);
+      if (w >= 0 && w <= 1) // also not NaN
+        v = w;
+    }
+    pieces_.add(position, screen,
+                values.thicknessAt(a.vertex) * (1 - v) + values.thicknessAt(b.vertex) * v,
+                values.densityAt(a.vertex) * (1 - v) + values.densityAt(b.vertex) * v);
   };
 
   const size_t n = points.size();
@@ -114,7 +136,7 @@ bool LineClipHQ::clip(const std::vector<LinePointHQ> &points, const LineValuesHQ
         // Going out: the piece ends on the border.
         if (!inB && (inA || t0 < t1)) {
           cut(*a, b, t1);
-          endPiece();
+          pieces_.endPiece();
         }
       }
       if (inB)
@@ -122,19 +144,9 @@ bool LineClipHQ::clip(const std::vector<LinePointHQ> &points, const LineValuesHQ
       a = &b;
       inA = inB;
     }
-    endPiece();
+    pieces_.endPiece();
     e = f; // the -1 (or the end)
   }
-  if (points_.empty() || points_.back().vertex >= 0)
-    points_.push_back(LinePointHQ());
-
-  if (hasThickness_) {
-    values_.thickness = thickness_.data();
-    values_.numThickness = int(thickness_.size());
-  }
-  if (hasDensity_) {
-    values_.density = density_.data();
-    values_.numDensity = int(density_.size());
-  }
+  pieces_.finish();
   return true;
 }

@@ -1,5 +1,7 @@
 #include <Lumivar/hq/LineVertexListHQ.h>
 
+#include <Lumivar/hq/SbLineSettingsHQ.h>
+
 #include <algorithm>
 #include <cmath>
 
@@ -57,6 +59,20 @@ LineVertexHQ *insertAt(Pool &pool, const LineVertexHQ &from, const SbVec3f &next
 
 } // namespace
 
+OutlineParamsHQ outlineParamsOf(const SbLineSettingsHQ &settings)
+{
+  OutlineParamsHQ params;
+  params.lineWidth = settings.lineWidth;
+  params.maxWidth = settings.maxWidth;
+  params.tolerance = settings.tolerance;
+  params.highBound = settings.highBound;
+  params.minDistance = settings.minDistance;
+  params.rebalance = settings.rebalance;
+  const SbLineSettingsHQ *table = &settings;
+  params.spacing = [table](float density) { return table->lookup(density); };
+  return params;
+}
+
 std::vector<LinePointHQ> gatherLinePointsHQ(
     const int32_t *indices, int numIndices, int numCoords,
     const std::function<bool(int32_t, SbVec2f &, SbVec3f &)> &project, int *badIndices)
@@ -87,6 +103,53 @@ std::vector<LinePointHQ> gatherLinePointsHQ(
   if (badIndices)
     *badIndices = bad;
   return points;
+}
+
+void LinePiecesHQ::start(const LineValuesHQ &source)
+{
+  points_.clear();
+  count_ = 0;
+  thickness_.clear();
+  density_.clear();
+  values_ = LineValuesHQ();
+  hasThickness_ = source.hasThickness();
+  hasDensity_ = source.hasDensity();
+}
+
+void LinePiecesHQ::add(const SbVec3f &position, const SbVec2f &screen, float thickness,
+                       float density)
+{
+  LinePointHQ p;
+  p.vertex = count_++;
+  p.screen = screen;
+  p.position = position;
+  points_.push_back(p);
+  if (hasThickness_)
+    thickness_.push_back(thickness);
+  if (hasDensity_)
+    density_.push_back(density);
+}
+
+void LinePiecesHQ::endPiece()
+{
+  if (!points_.empty() && points_.back().vertex >= 0)
+    points_.push_back(LinePointHQ());
+}
+
+void LinePiecesHQ::finish()
+{
+  if (points_.empty())
+    points_.push_back(LinePointHQ());
+  endPiece();
+  values_ = LineValuesHQ();
+  if (hasThickness_) {
+    values_.thickness = thickness_.data();
+    values_.numThickness = int(thickness_.size());
+  }
+  if (hasDensity_) {
+    values_.density = density_.data();
+    values_.numDensity = int(density_.size());
+  }
 }
 
 void buildLineVertexListHQ(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,

@@ -23,6 +23,12 @@ struct OutlineParamsHQ {
   std::function<float(float)> spacing;
 };
 
+class SbLineSettingsHQ;
+
+// The outline settings of HQ line settings; spacing reads `settings`, which
+// must outlive the result.
+OutlineParamsHQ outlineParamsOf(const SbLineSettingsHQ &settings);
+
 // One line-index entry on its way into an outline.
 struct LinePointHQ {
   int vertex = -1;   // the line vertex number k (counts non-negative entries); -1 ends a polyline
@@ -53,6 +59,38 @@ struct LineValuesHQ {
   // The value of line vertex k; a short or missing list reads 1.
   float thicknessAt(int k) const { return k < numThickness ? thickness[k] : 1.0f; }
   float densityAt(int k) const { return k < numDensity ? density[k] : 1.0f; }
+};
+
+// A line set assembled piece by piece, as the line cut and the visibility
+// split make it: every added point becomes the next line vertex, and the
+// thickness and density lists follow the points where the source line set
+// has them (inserted ends bring their interpolated values). values() points
+// into this object.
+class LinePiecesHQ {
+public:
+  LinePiecesHQ() = default;
+  LinePiecesHQ(const LinePiecesHQ &) = delete;
+  LinePiecesHQ &operator=(const LinePiecesHQ &) = delete;
+
+  // Empties the pieces; lists are kept for those that `source` has.
+  void start(const LineValuesHQ &source);
+  void add(const SbVec3f &position, const SbVec2f &screen, float thickness, float density);
+  // Ends the open piece, if any.
+  void endPiece();
+  // Ends the last piece (the line set then ends with -1) and hands out the lists.
+  void finish();
+
+  const std::vector<LinePointHQ> &points() const { return points_; }
+  const LineValuesHQ &values() const { return values_; }
+
+private:
+  std::vector<LinePointHQ> points_;
+  int count_ = 0; // vertices added
+  std::vector<float> thickness_;
+  std::vector<float> density_;
+  LineValuesHQ values_;
+  bool hasThickness_ = false;
+  bool hasDensity_ = false;
 };
 
 // Builds the vertex list of an outline: one record per kept line vertex,

@@ -127,15 +127,7 @@ bool SoLineOutputHQ::project(const SbVec3f &point, SbVec2f &pixel) const
 
 SbVec3f SoLineOutputHQ::pointAtScreenFraction(const SbVec3f &a, const SbVec3f &b, float s) const
 {
-  SbVec4f ha, hb;
-  transform.multVecMatrix(SbVec4f(a[0], a[1], a[2], 1.0f), ha);
-  transform.multVecMatrix(SbVec4f(b[0], b[1], b[2], 1.0f), hb);
-  // Screen positions are linear in x/w, not in x: undo the divide.
-  const double wa = ha[3], wb = hb[3];
-  double t = s * wa / ((1 - s) * wb + s * wa);
-  if (!(t >= 0 && t <= 1))
-    t = s;
-  return a + (b - a) * float(t);
+  return LineClipHQ::pointAtScreenFraction(transform, a, b, s);
 }
 
 void SoLineOutputHQ::doAction(SoAction *action)
@@ -184,14 +176,7 @@ void SoLineOutputHQ::doAction(SoAction *action)
     std::printf("SoLineOutputHQ: %i line indices outside the %i coordinates are left out\n", bad,
                 coords->getNum());
 
-  OutlineParamsHQ params;
-  params.lineWidth = settings->lineWidth;
-  params.maxWidth = settings->maxWidth;
-  params.tolerance = settings->tolerance;
-  params.highBound = settings->highBound;
-  params.minDistance = settings->minDistance;
-  params.rebalance = settings->rebalance;
-  params.spacing = [settings](float density) { return settings->lookup(density); };
+  const OutlineParamsHQ params = outlineParamsOf(*settings);
   setParams(params);
 
   // Only the page is written: lines far off it are cut a margin outside
@@ -200,13 +185,8 @@ void SoLineOutputHQ::doAction(SoAction *action)
   const SbBox2f page(-windowWidth / 2.0f, -windowHeight / 2.0f, windowWidth / 2.0f,
                      windowHeight / 2.0f);
   setPage(page);
-  const float margin = LineClipHQ::margin(params);
-  const SbVec2f around(margin, margin);
   LineClipHQ clipped;
-  if (clipped.clip(points, values, SbBox2f(page.getMin() - around, page.getMax() + around),
-                   [this](const LinePointHQ &a, const LinePointHQ &b, float s) {
-                     return pointAtScreenFraction(a.position, b.position, s);
-                   })) {
+  if (clipped.clipToWindow(points, values, transform, windowWidth, windowHeight, params)) {
     points = clipped.points();
     values = clipped.values();
   }

@@ -1,6 +1,7 @@
 #include <Lumivar/hq/SoLineShapeHQ.h>
 
 #include <Lumivar/hq/HqPools.h>
+#include <Lumivar/hq/LineClipHQ.h>
 #include <Lumivar/hq/LineVertexListHQ.h>
 #include <Lumivar/hq/SbLineSettingsHQ.h>
 #include <Lumivar/hq/SoHeModelElementHQ.h>
@@ -96,13 +97,26 @@ struct ShapeView {
                                 return toScreen(position, screen);
                               });
   }
-  // The pieces the eye sees of the state's model; false without a model.
-  bool keepSeen(SoState *state, const LineInput &in, VisibleLinesHQ &seen) const
+  // What of the gathered lines is drawn, as the HQ outputs write their
+  // page: the lines cut a margin outside the window, where the cut changes
+  // nothing the window shows, and with a model in the state only the
+  // pieces the eye sees. The results live in `clipped` and `seen`; false
+  // without a model.
+  bool keepOnScreen(SoState *state, const OutlineParamsHQ &params, LineClipHQ::Along along,
+                    std::vector<LinePointHQ> &points, LineValuesHQ &values, LineClipHQ &clipped,
+                    VisibleLinesHQ &seen) const
   {
-    if (!usable() || !SoHeModelElementHQ::get(state))
+    if (clipped.clipToWindow(points, values, transform, window[0], window[1], params, along)) {
+      points = clipped.points();
+      values = clipped.values();
+    }
+    if (!SoHeModelElementHQ::get(state) ||
+        !seen.keepSeen(state, points, values, transform, window[0], window[1],
+                       [this](const SbVec3f &p, SbVec2f &screen) { return toScreen(p, screen); }))
       return false;
-    return seen.keepSeen(state, gather(in), in.values, transform, window[0], window[1],
-                         [this](const SbVec3f &p, SbVec2f &screen) { return toScreen(p, screen); });
+    points = seen.points();
+    values = seen.values();
+    return true;
   }
 };
 
@@ -243,9 +257,9 @@ void SoLineShapeHQ::renderLines(SoGLRenderAction *action)
   glShadeModel(m == M_RESOLUTION ? GL_FLAT : GL_SMOOTH);
   glColor4ub(r, g, b, 255);
 
-  bool blue = true;
-  // One line vertex: its colour from its values, then its position.
-  auto vertexOut = [&](const LineValuesHQ &values, int vertex, const SbVec3f &position) {
+  // One line vertex: its colour from its values, then its position. The
+  // resolution colours alternate over the line vertices.
+  auto vertexOut = [&](const LineValuesHQ &values, int vertex, const SbVec3f &position, bool blue) {
     float v = 1.0f;
     switch (m) {
     case M_THICK:
@@ -265,7 +279,6 @@ void SoLineShapeHQ::renderLines(SoGLRenderAction *action)
         glColor4ub(0, 0, 255, 255);
       else
         glColor4ub(255, 0, 0, 255);
-      blue = !blue;
     } else if (m != M_BLACK) {
       const float alpha = v * 255.0f;
       glColor4ub(r, g, b, static_cast<unsigned char>(alpha > 0 ? std::min(alpha, 255.0f) : 0.0f));
@@ -273,40 +286,88 @@ void SoLineShapeHQ::renderLines(SoGLRenderAction *action)
     glVertex3fv(position.getValue());
   };
 
-  const int numCoords = in.coords->getNum();
+  const ShapeView view(state);
+  const OutlineParamsHQ params = outlineParamsOf(*in.settings);
+  std::vector<LinePointHQ> points;
+  LineValuesHQ values = in.values;
+  LineClipHQ clipped;
   VisibleLinesHQ seen;
-  const bool onModel = ShapeView(state).keepSeen(state, in, seen);
-  glBegin(GL_LINE_STRIP);
+  bool onModel = false;
+  if (view.usable() && SoHeModelElementHQ::get(state)) {
+    // GL interpolates the colours of a segment along its object-space
+    // points: so do the cut ends.
+    points = view.gather(in);
+    onModel = view.keepOnScreen(state, params, LineClipHQ::ALONG_POSITION, points, values,
+                                clipped, seen);
+  }
   if (onModel) {
     // Only the pieces the eye sees of the model.
-    for (const LinePointHQ &p : seen.points()) {
+    bool blue = true;
+    glBegin(GL_LINE_STRIP);
+    for (const LinePointHQ &p : points) {
       if (p.vertex < 0) {
         glEnd();
         glBegin(GL_LINE_STRIP);
       } else {
-        vertexOut(seen.values(), p.vertex, p.position);
+        vertexOut(values, p.vertex, p.position, blue);
+        blue = !blue;
       }
     }
+    glEnd();
   } else {
-    int k = 0;
+    // GL cuts each segment at the window itself: segments are drawn whole,
+    // with their own colours, and only those wholly outside the window
+    // and its margin are left out.
+    const bool cut = view.usable();
+    const SbBox2f box =
+        LineClipHQ::windowBox(view.window[0], view.window[1], LineClipHQ::margin(params));
+    const int numCoords = in.coords->getNum();
+    struct Vertex {
+      int number;    // line vertex number (of the lists)
+      bool blue;     // the resolution colour: every second drawable vertex
+      SbVec3f position;
+      SbVec2f screen;
+      bool projected; // to a finite screen point
+    } prev{}, cur{};
+    bool havePrev = false, open = false;
+    int k = 0, drawable = 0;
     for (int e = 0; e < in.numIndices; ++e) {
       const int32_t i = in.indices[e];
-      if (i < 0) {
-        glEnd();
-        glBegin(GL_LINE_STRIP);
-        continue;
-      }
-      const int vertex = k++;
-      if (i >= numCoords) {
+      if (i >= 0)
+        ++k;
+      if (i < 0 || i >= numCoords) {
         // A bad index ends the strip instead of reading past the coordinates.
-        glEnd();
-        glBegin(GL_LINE_STRIP);
+        if (open)
+          glEnd();
+        open = havePrev = false;
         continue;
       }
-      vertexOut(in.values, vertex, in.coords->get3(i));
+      cur.number = k - 1;
+      cur.blue = drawable++ % 2 == 0;
+      cur.position = in.coords->get3(i);
+      cur.projected = view.toScreen(cur.position, cur.screen) && std::isfinite(cur.screen[0]) &&
+                     std::isfinite(cur.screen[1]);
+      if (havePrev) {
+        const bool off = cut && prev.projected && cur.projected &&
+                         !LineClipHQ::meets(box, prev.screen, cur.screen);
+        if (!off) {
+          if (!open) {
+            glBegin(GL_LINE_STRIP);
+            vertexOut(in.values, prev.number, prev.position, prev.blue);
+            open = true;
+          }
+          vertexOut(in.values, cur.number, cur.position, cur.blue);
+        } else if (open) {
+          glEnd();
+          open = false;
+        }
+      }
+      prev = cur;
+      havePrev = true;
     }
+    if (open)
+      glEnd();
   }
-  glEnd();
   glPopAttrib();
 }
 
@@ -323,27 +384,15 @@ void SoLineShapeHQ::renderPolygons(SoGLRenderAction *action)
   GLStrips strips;
   strips.setView(view.transform, view.window[0], view.window[1], resolution.getValue());
 
-  // Only what the eye sees of the model is drawn, as the HQ outputs write.
-  std::vector<LinePointHQ> points;
-  LineValuesHQ values = in.values;
-  VisibleLinesHQ seen;
-  if (view.keepSeen(state, in, seen)) {
-    points = seen.points();
-    values = seen.values();
-  } else {
-    points = view.gather(in);
-  }
-
-  const SbLineSettingsHQ *settings = in.settings;
-  OutlineParamsHQ params;
-  params.lineWidth = settings->lineWidth;
-  params.maxWidth = settings->maxWidth;
-  params.tolerance = settings->tolerance;
-  params.highBound = settings->highBound;
-  params.minDistance = settings->minDistance;
-  params.rebalance = settings->rebalance;
-  params.spacing = [settings](float density) { return settings->lookup(density); };
+  // What lies on screen and, of the model, what the eye sees, as the HQ
+  // outputs write it.
+  const OutlineParamsHQ params = outlineParamsOf(*in.settings);
   strips.setParams(params);
+  std::vector<LinePointHQ> points = view.gather(in);
+  LineValuesHQ values = in.values;
+  LineClipHQ clipped;
+  VisibleLinesHQ seen;
+  view.keepOnScreen(state, params, LineClipHQ::ALONG_SCREEN, points, values, clipped, seen);
 
   std::vector<LineVertexHQ *> list;
   buildLineVertexListHQ(points, values, params, pool, list);

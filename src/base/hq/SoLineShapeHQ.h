@@ -12,9 +12,10 @@
 // whose opacity shows the thickness and/or density (glLines TRUE), or as
 // the filled black outlines of the HQ outputs, with round caps and joins
 // and stippled sparse stretches, as triangle strips in world space at the
-// lines' depth (glLines FALSE). With a half-edge model in the state only
-// the pieces on surface the eye sees are drawn, as the HQ outputs write
-// them. Adds nothing to bounding boxes and cannot be picked.
+// lines' depth (glLines FALSE). Only the window is drawn: lines are cut a
+// margin outside it, and with a half-edge model in the state only the
+// pieces on surface the eye sees are drawn, as the HQ outputs write them.
+// Adds nothing to bounding boxes and cannot be picked.
 class SoLineShapeHQ : public SoShape {
   typedef SoShape inherited;
   SO_NODE_HEADER(SoLineShapeHQ);

@@ -16,36 +16,11 @@ constexpr int kMaxHalvings = 64;
 
 } // namespace
 
-void VisibleLinesHQ::emit(const SbVec3f &position, const SbVec2f &screen, float thickness,
-                          float density)
-{
-  LinePointHQ p;
-  p.vertex = count_++;
-  p.screen = screen;
-  p.position = position;
-  points_.push_back(p);
-  if (hasThickness_)
-    thickness_.push_back(thickness);
-  if (hasDensity_)
-    density_.push_back(density);
-}
-
-void VisibleLinesHQ::endPiece()
-{
-  if (!points_.empty() && points_.back().vertex >= 0)
-    points_.push_back(LinePointHQ());
-}
-
 void VisibleLinesHQ::keep(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,
                           const SurfaceVisibilityHQ &visibility, const Projector &project,
                           float step)
 {
-  points_.clear();
-  count_ = 0;
-  thickness_.clear();
-  density_.clear();
-  hasThickness_ = values.hasThickness();
-  hasDensity_ = values.hasDensity();
+  pieces_.start(values);
   if (!(step > 0.0f))
     step = 2.0f;
 
@@ -56,7 +31,7 @@ void VisibleLinesHQ::keep(const std::vector<LinePointHQ> &points, const LineValu
       continue;
     bool seenA = visibility.visible(a.position);
     if (seenA)
-      emit(a.position, a.screen, values.thicknessAt(a.vertex), values.densityAt(a.vertex));
+      pieces_.add(a.position, a.screen, values.thicknessAt(a.vertex), values.densityAt(a.vertex));
     // The segments of this polyline.
     size_t f = e + 1;
     const LinePointHQ *p = &a;
@@ -89,31 +64,20 @@ void VisibleLinesHQ::keep(const std::vector<LinePointHQ> &points, const LineValu
         SbVec2f screen;
         if (!project(at, screen))
           screen = p->screen * (1 - s) + q.screen * s;
-        emit(at, screen, tp * (1 - s) + tq * s, dp * (1 - s) + dq * s);
+        pieces_.add(at, screen, tp * (1 - s) + tq * s, dp * (1 - s) + dq * s);
         if (seen)
-          endPiece();
+          pieces_.endPiece();
         seen = now;
       }
       if (seenQ)
-        emit(q.position, q.screen, tq, dq);
+        pieces_.add(q.position, q.screen, tq, dq);
       p = &q;
       seenA = seenQ;
     }
-    endPiece();
+    pieces_.endPiece();
     e = f; // the -1 (or the end)
   }
-  if (points_.empty() || points_.back().vertex >= 0)
-    points_.push_back(LinePointHQ());
-
-  values_ = LineValuesHQ();
-  if (hasThickness_) {
-    values_.thickness = thickness_.data();
-    values_.numThickness = int(thickness_.size());
-  }
-  if (hasDensity_) {
-    values_.density = density_.data();
-    values_.numDensity = int(density_.size());
-  }
+  pieces_.finish();
 }
 
 bool VisibleLinesHQ::keepSeen(SoState *state, const std::vector<LinePointHQ> &points,

@@ -36,21 +36,12 @@ public:
 
   // The visible pieces, in the input's order, with object-space positions;
   // every piece ends with a -1 entry.
-  const std::vector<LinePointHQ> &points() const { return points_; }
+  const std::vector<LinePointHQ> &points() const { return pieces_.points(); }
   // Lists matching points(); absent where the input had none.
-  const LineValuesHQ &values() const { return values_; }
+  const LineValuesHQ &values() const { return pieces_.values(); }
 
 private:
-  void emit(const SbVec3f &position, const SbVec2f &screen, float thickness, float density);
-  void endPiece();
-
-  std::vector<LinePointHQ> points_;
-  int count_ = 0; // vertices emitted
-  std::vector<float> thickness_;
-  std::vector<float> density_;
-  LineValuesHQ values_;
-  bool hasThickness_ = false;
-  bool hasDensity_ = false;
+  LinePiecesHQ pieces_;
 };
 
 #endif // LUMIVAR_HQ_VISIBLELINESHQ_H
