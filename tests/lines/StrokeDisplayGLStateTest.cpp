@@ -1,10 +1,12 @@
-// What the stroke display nodes leave in GL for the lit shapes after them
-// (in this frame and the next): nothing but what they set on purpose.
+// What the stroke display nodes (and the hidden-line remover, which reads
+// depth) leave in GL for the shapes after them, in this frame and the
+// next: nothing but what they set on purpose.
 
 #include "support/GLStateWatch.h"
 #include "support/Traversal.h"
 
 #include <Lumivar/lines/SoDisplayStrokes.h>
+#include <Lumivar/lines/SoLineHiddenLineRemover.h>
 #include <Lumivar/lines/SoLineShape.h>
 #include <Lumivar/stroke/SoGSColor.h>
 #include <Lumivar/stroke/SoGSNormal.h>
@@ -127,6 +129,13 @@ TEST_F(StrokeDisplayGLState, EveryNodeLeavesTheGLStateAsItFoundIt)
       {"line shape, lit bands", lineShape(true, false, false), {}},
       {"line shape, textured lit bands", lineShape(true, true, false), {}},
       {"line shape, band outlines", lineShape(true, true, true), {}},
+      // Reads depth from the back buffer, which it leaves selected.
+      {"hidden-line removal",
+       [this](lvtest::LitNeighbours &scene, bool withNode) {
+         strokeThen(scene, withNode, keep(lowerStroke()), new SoLineHiddenLineRemover);
+       },
+       {"read buffer"},
+       false},
   };
   for (const lvtest::LeftStateCase &row : rows) {
     lvtest::expectLeavesGLStateAsFound(row);

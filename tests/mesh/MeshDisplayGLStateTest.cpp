@@ -23,7 +23,7 @@ TEST(MeshDisplayGLState, EveryModeLeavesTheGLStateAsItFoundIt)
   // A small sphere in the lower half of the view.
   auto mesh = lvtest::buildMesh({lvtest::icosphere(2, 0.3f)});
   WingedEdgeMesh *current = mesh.get();
-  auto display = [&](int mode, bool hide, bool antialiasing) {
+  auto display = [&](int mode, bool hide, bool antialiasing, bool send = false) {
     return [=, &current](lvtest::LitNeighbours &scene, bool withNode) {
       SoSeparator *group = scene.add(new SoSeparator);
       SoTranslation *below = new SoTranslation;
@@ -36,6 +36,7 @@ TEST(MeshDisplayGLState, EveryModeLeavesTheGLStateAsItFoundIt)
       node->visualizationMode = mode;
       node->hideBackfaces = hide;
       node->antialiasing = antialiasing;
+      node->sendLines = send;
       node->lineWidth = 2.0f;
       node->setLineColor(1.0f, 0.0f, 0.0f);
       group->addChild(node);
@@ -57,6 +58,7 @@ TEST(MeshDisplayGLState, EveryModeLeavesTheGLStateAsItFoundIt)
       {"three coloured faces", display(W::VIS_MODE_THREE_COLORED_FACES, true, true), {}},
       {"direction lines", display(W::VIS_MODE_DIRECTION_LINES, true, true), {}},
       {"skeleton lines", display(W::VIS_MODE_SKELETON_LINES, true, true), {}},
+      {"lines sent down the line path", display(W::VIS_MODE_LINES, true, true, true), offset, false},
   };
   for (const lvtest::LeftStateCase &row : rows)
     lvtest::expectLeavesGLStateAsFound(row);
