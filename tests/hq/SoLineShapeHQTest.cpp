@@ -9,15 +9,14 @@
 
 #include "support/CachingSeparator.h"
 #include <support/GLFixture.h>
+#include <support/GLStateWatch.h>
 #include <support/MeshFixtures.h>
 #include <support/PdfTools.h>
 #include <support/Traversal.h>
 
 #include <Inventor/SoDB.h>
 #include <Inventor/SoInput.h>
-#include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/nodes/SoBaseColor.h>
-#include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoDrawStyle.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/sensors/SoSensorManager.h>
@@ -40,112 +39,6 @@ bool isBlack(const SbColor &c) { return c[0] < 0.1f && c[1] < 0.1f && c[2] < 0.1
 bool isWhite(const SbColor &c) { return c[0] > 0.95f && c[1] > 0.95f && c[2] > 0.95f; }
 bool isRed(const SbColor &c) { return c[0] > 0.9f && c[1] < 0.1f && c[2] < 0.1f; }
 bool isBlue(const SbColor &c) { return c[0] < 0.1f && c[1] < 0.1f && c[2] > 0.9f; }
-
-// The GL state that a shape must leave as it found it, by name.
-std::vector<std::pair<std::string, float>> glStateNow()
-{
-  enum Read { FLOATS, INTEGER, ENABLED, MATERIAL };
-  const struct {
-    const char *name;
-    GLenum what;
-    Read read;
-    int count;
-  } items[] = {
-      {"current colour", GL_CURRENT_COLOR, FLOATS, 4},
-      {"current normal", GL_CURRENT_NORMAL, FLOATS, 3},
-      {"ambient", GL_AMBIENT, MATERIAL, 4},
-      {"diffuse", GL_DIFFUSE, MATERIAL, 4},
-      {"specular", GL_SPECULAR, MATERIAL, 4},
-      {"emission", GL_EMISSION, MATERIAL, 4},
-      {"line width", GL_LINE_WIDTH, FLOATS, 1},
-      {"modelview", GL_MODELVIEW_MATRIX, FLOATS, 16},
-      {"projection", GL_PROJECTION_MATRIX, FLOATS, 16},
-      {"polygon mode", GL_POLYGON_MODE, FLOATS, 2},
-      {"shade model", GL_SHADE_MODEL, INTEGER, 1},
-      {"blend src", GL_BLEND_SRC, INTEGER, 1},
-      {"blend dst", GL_BLEND_DST, INTEGER, 1},
-      {"depth func", GL_DEPTH_FUNC, INTEGER, 1},
-      {"depth mask", GL_DEPTH_WRITEMASK, INTEGER, 1},
-      {"colour material face", GL_COLOR_MATERIAL_FACE, INTEGER, 1},
-      {"colour material mode", GL_COLOR_MATERIAL_PARAMETER, INTEGER, 1},
-      {"matrix mode", GL_MATRIX_MODE, INTEGER, 1},
-      {"program", GL_CURRENT_PROGRAM, INTEGER, 1},
-      {"texture", GL_TEXTURE_BINDING_2D, INTEGER, 1},
-      {"lighting", GL_LIGHTING, ENABLED, 1},
-      {"light 0", GL_LIGHT0, ENABLED, 1},
-      {"colour material", GL_COLOR_MATERIAL, ENABLED, 1},
-      {"depth test", GL_DEPTH_TEST, ENABLED, 1},
-      {"blend", GL_BLEND, ENABLED, 1},
-      {"alpha test", GL_ALPHA_TEST, ENABLED, 1},
-      {"texture 2D", GL_TEXTURE_2D, ENABLED, 1},
-      {"cull face", GL_CULL_FACE, ENABLED, 1},
-      {"normalize", GL_NORMALIZE, ENABLED, 1},
-      {"line smooth", GL_LINE_SMOOTH, ENABLED, 1},
-      {"polygon offset", GL_POLYGON_OFFSET_FILL, ENABLED, 1},
-      {"vertex array", GL_VERTEX_ARRAY, ENABLED, 1},
-      {"normal array", GL_NORMAL_ARRAY, ENABLED, 1},
-      {"colour array", GL_COLOR_ARRAY, ENABLED, 1},
-      {"texture coordinate array", GL_TEXTURE_COORD_ARRAY, ENABLED, 1},
-  };
-  std::vector<std::pair<std::string, float>> state;
-  for (const auto &item : items) {
-    GLfloat v[16] = {0};
-    GLint i = 0;
-    switch (item.read) {
-    case FLOATS:
-      glGetFloatv(item.what, v);
-      break;
-    case MATERIAL:
-      glGetMaterialfv(GL_FRONT, item.what, v);
-      break;
-    case INTEGER:
-      glGetIntegerv(item.what, &i);
-      v[0] = float(i);
-      break;
-    case ENABLED:
-      v[0] = float(glIsEnabled(item.what));
-      break;
-    }
-    for (int k = 0; k < item.count; ++k)
-      state.emplace_back(std::string(item.name) + "[" + std::to_string(k) + "]", v[k]);
-  }
-  return state;
-}
-
-// Compares the GL state behind a node with the state in front of it, in
-// every GL render traversal; collects the names of what changed.
-struct GLStateWatch {
-  std::vector<std::pair<std::string, float>> before;
-  std::vector<std::string> changed;
-  int checks = 0;
-
-  void surround(SoGroup *parent, SoNode *node)
-  {
-    const int at = parent->findChild(node);
-    SoCallback *after = new SoCallback;
-    after->setCallback(check, this);
-    parent->insertChild(after, at + 1);
-    SoCallback *front = new SoCallback;
-    front->setCallback(take, this);
-    parent->insertChild(front, at);
-  }
-  static void take(void *data, SoAction *action)
-  {
-    if (action->isOfType(SoGLRenderAction::getClassTypeId()))
-      static_cast<GLStateWatch *>(data)->before = glStateNow();
-  }
-  static void check(void *data, SoAction *action)
-  {
-    if (!action->isOfType(SoGLRenderAction::getClassTypeId()))
-      return;
-    GLStateWatch *self = static_cast<GLStateWatch *>(data);
-    const auto now = glStateNow();
-    for (size_t i = 0; i < now.size(); ++i)
-      if (!(now[i].second == self->before[i].second))
-        self->changed.push_back(now[i].first);
-    ++self->checks;
-  }
-};
 
 class LineShapeHQ : public lvtest::GLTest {
 protected:
@@ -321,7 +214,7 @@ TEST(LineShapeHQScene, LeavesTheGLStateAsItFoundIt)
   ASSERT_NE(text.find("SoGenerateWingedEdge"), std::string::npos);
 
   enum Shape { NONE, OUTLINES, LINES };
-  auto frames = [&](Shape kind, GLStateWatch &watch) {
+  auto frames = [&](Shape kind, lvtest::GLStateWatch &watch) {
     SoInput in;
     in.setBuffer(text.data(), text.size());
     SoSeparator *root = SoDB::readAll(&in);
@@ -353,7 +246,7 @@ TEST(LineShapeHQScene, LeavesTheGLStateAsItFoundIt)
     return out;
   };
 
-  GLStateWatch unused;
+  lvtest::GLStateWatch unused;
   const std::vector<std::vector<uint8_t>> plain = frames(NONE, unused);
   ASSERT_EQ(plain.size(), 3u);
   ASSERT_TRUE(plain[1] == plain[0] && plain[2] == plain[0]);
@@ -363,7 +256,7 @@ TEST(LineShapeHQScene, LeavesTheGLStateAsItFoundIt)
   ASSERT_GT(model, width * height / 10);
 
   for (Shape kind : {OUTLINES, LINES}) {
-    GLStateWatch watch;
+    lvtest::GLStateWatch watch;
     const std::vector<std::vector<uint8_t>> drawn = frames(kind, watch);
     ASSERT_EQ(drawn.size(), 3u);
     EXPECT_EQ(watch.checks, 3) << kind;
@@ -391,7 +284,7 @@ TEST(LineShapeHQScene, LeavesTheGLStateAsItFoundIt)
     }
   }
   // The plain scene again, in the same context, after the shape's frames.
-  GLStateWatch after;
+  lvtest::GLStateWatch after;
   const std::vector<std::vector<uint8_t>> again = frames(NONE, after);
   ASSERT_EQ(again.size(), 3u);
   EXPECT_TRUE(again[0] == plain[0]);

@@ -47,19 +47,6 @@ std::unique_ptr<WingedEdgeMesh> grid(int n, SbVec3f low, float side, bool quads 
   });
 }
 
-// Publishes *mesh in every traversal (the scene keeps the node).
-SoCallback *meshSource(WingedEdgeMesh **mesh)
-{
-  SoCallback *node = new SoCallback;
-  node->setCallback(
-      [](void *data, SoAction *action) {
-        SoWingedEdgeElement::set(action->getState(), action->getCurPathTail(),
-                                 *static_cast<WingedEdgeMesh **>(data));
-      },
-      mesh);
-  return node;
-}
-
 bool isColor(const uint8_t *rgb, const SbColor &color)
 {
   for (int c = 0; c < 3; ++c)
@@ -79,7 +66,7 @@ protected:
       return;
     scene.reset(new lvtest::Scene(lvtest::CameraKind::Orthographic));
     scene->add(new SoDirectionalLight);
-    source = scene->add(meshSource(&current));
+    source = scene->add(lvtest::meshSource(&current));
     node = new SoWingedEdge;
     node->ref();
   }
@@ -711,7 +698,7 @@ TEST(WingedEdgeBoundingBox, IsTheExtentOfTheCurrentMesh)
   WingedEdgeMesh *current = mesh.get();
   SoSeparator *root = new SoSeparator;
   root->ref();
-  root->addChild(meshSource(&current));
+  root->addChild(lvtest::meshSource(&current));
   root->addChild(new SoWingedEdge);
   SoGetBoundingBoxAction action{SbViewportRegion(100, 100)};
   action.apply(root);

@@ -5,9 +5,12 @@
 
 #include "support/MeshFixtures.h"
 
+#include <Lumivar/mesh/SoWingedEdgeElement.h>
 #include <Lumivar/mesh/WingedEdgeMesh.h>
 
 #include <Inventor/SbLinear.h>
+#include <Inventor/actions/SoAction.h>
+#include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoGroup.h>
 #include <Inventor/nodes/SoTranslation.h>
@@ -55,6 +58,19 @@ inline void addShapeOutOfView(SoGroup *group)
   away->translation.setValue(10, 0, 0);
   group->addChild(away);
   group->addChild(new SoCube);
+}
+
+// Publishes *mesh in every traversal (the scene keeps the node).
+inline SoCallback *meshSource(WingedEdgeMesh **mesh)
+{
+  SoCallback *node = new SoCallback;
+  node->setCallback(
+      [](void *data, SoAction *action) {
+        SoWingedEdgeElement::set(action->getState(), action->getCurPathTail(),
+                                 *static_cast<WingedEdgeMesh **>(data));
+      },
+      mesh);
+  return node;
 }
 
 } // namespace lvtest

@@ -92,6 +92,9 @@ void SoAlphaScreenShape::GLRender(SoGLRenderAction *action)
   // inherit this pass's current colour.
   glPushAttrib(GL_ENABLE_BIT | GL_CURRENT_BIT | GL_COLOR_BUFFER_BIT);
   glDisable(GL_LIGHTING);
+  // Nor the material: under GL_COLOR_MATERIAL the colours below would
+  // become the material of what is lit after this shape.
+  glDisable(GL_COLOR_MATERIAL);
   glDisable(GL_TEXTURE_2D);
   glDisable(GL_ALPHA_TEST);
 

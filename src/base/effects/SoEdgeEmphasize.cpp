@@ -1,6 +1,7 @@
 #include <Lumivar/effects/SoEdgeEmphasize.h>
 
 #include <Inventor/actions/SoGLRenderAction.h>
+#include <Inventor/elements/SoGLLazyElement.h>
 #include <Inventor/elements/SoGLLineWidthElement.h>
 #include <Inventor/elements/SoGLTextureEnabledElement.h>
 #include <Inventor/elements/SoLazyElement.h>
@@ -50,6 +51,9 @@ void SoEdgeEmphasize::GLRenderBelowPath(SoGLRenderAction *action)
   state->push();
   renderEmphasis(action);
   state->pop();
+  // The attribute pop gave GL back its lighting, colours and polygon state
+  // behind Coin's back, which still holds what the pass sent: send all again.
+  SoGLLazyElement::getInstance(state)->reset(state, SoLazyElement::ALL_MASK);
 }
 
 void SoEdgeEmphasize::renderEmphasis(SoGLRenderAction *action)

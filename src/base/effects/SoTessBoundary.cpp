@@ -4,6 +4,7 @@
 
 #include <Inventor/actions/SoGLRenderAction.h>
 #include <Inventor/misc/SoChildList.h>
+#include <Inventor/misc/SoState.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 namespace lmv {
@@ -63,7 +64,12 @@ void SoTessBoundary::capture(SoChildList *children, SoGLRenderAction *action)
     glRenderMode(GL_FEEDBACK);
     {
       NoRenderCaches uncached;
+      // The children's transforms end here: the outline is drawn, and a
+      // retry captures, in this node's own space.
+      SoState *state = action->getState();
+      state->push();
       children->traverse(action);
+      state->pop();
     }
     feedbackCount = glRenderMode(GL_RENDER);
     const bool fits = feedbackCount != -1 && feedbackCount != size;

@@ -141,6 +141,9 @@ void SoTextAnnotation::drawAnnotation(const SbVec3f &origin, const SbViewportReg
 
   glPushAttrib(GL_LIGHTING_BIT);
   glDisable(GL_LIGHTING);
+  // Under GL_COLOR_MATERIAL the box and text colours would become the
+  // material, which popping the lighting bit does not undo on every GL.
+  glDisable(GL_COLOR_MATERIAL);
   glPushAttrib(GL_COLOR_BUFFER_BIT | GL_CURRENT_BIT);
   if (!glIsEnabled(GL_BLEND)) {
     glEnable(GL_BLEND);

@@ -68,6 +68,9 @@ void SoDisplayStrokes::doAction(SoAction *action)
   glPushAttrib(GL_CURRENT_BIT | GL_POINT_BIT | GL_LINE_BIT | GL_DEPTH_BUFFER_BIT |
                GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT | GL_HINT_BIT);
   glDisable(GL_LIGHTING);
+  // Coin keeps GL_COLOR_MATERIAL on: the colours below would become the
+  // material of what is lit after this node (the enable bit gives it back).
+  glDisable(GL_COLOR_MATERIAL);
   if (!mEnableDepthTest.getValue())
     glDisable(GL_DEPTH_TEST);
   if (mAntialiasing.getValue()) {

@@ -133,7 +133,8 @@ void SoLineShape::GLRender(SoGLRenderAction *action)
   SoMaterialBundle materials(action);
   materials.sendFirst();
 
-  glPushAttrib(GL_ENABLE_BIT);
+  // The colour buffer bit keeps the blend function, which Coin caches.
+  glPushAttrib(GL_ENABLE_BIT | GL_COLOR_BUFFER_BIT);
   if (!renderDepthBuffer.getValue())
     glDisable(GL_DEPTH_TEST);
   if (useNormals)

@@ -313,6 +313,9 @@ double valueOf(const std::vector<double> &values, const WEVertex *v)
 void SoWingedEdge::drawLines(SoState *state, const WingedEdgeMesh &mesh, bool tagged)
 {
   glDisable(GL_LIGHTING);
+  // Unlit lines: their colours must not become the material, which a
+  // nested glPopAttrib does not always give back.
+  glDisable(GL_COLOR_MATERIAL);
   glColor3fv(lineColor.getValue());
   replay(state, LINES_LIST, [&] {
     const bool points = fillLineCracks.getValue();
@@ -403,6 +406,7 @@ void SoWingedEdge::drawThreeColoredFaces(SoState *state, const WingedEdgeMesh &m
 void SoWingedEdge::drawDirectionLines(SoState *state, const WingedEdgeMesh &mesh)
 {
   glDisable(GL_LIGHTING);
+  glDisable(GL_COLOR_MATERIAL); // as for the edges
   glColor3fv(lineColor.getValue());
   replay(state, DIRECTION_LINES_LIST, [&] {
     std::vector<SbVec3f> ends;
