@@ -5,6 +5,7 @@
 // (coordinates, line indices, thickness and density lists, line settings)
 // in GL render and callback traversals.
 
+#include <Lumivar/hq/LineClipHQ.h>
 #include <Lumivar/hq/SbLineSettingsHQ.h>
 #include <Lumivar/hq/SoLineOutputHQ.h>
 
@@ -67,6 +68,12 @@ public:
   void outputContours() override;
   void outputDot(const SbVec2f &centre, float radius) override;
   void beginPage(short w, short h) override { pages.emplace_back(w, h); }
+  // The point on a..b under the fraction s of their screen segment, by
+  // the transform of the last traversal.
+  SbVec3f pointAtScreenFraction(const SbVec3f &a, const SbVec3f &b, float s) const
+  {
+    return LineClipHQ::pointAtScreenFraction(transform, a, b, s);
+  }
   void endPage(void) override { ++ends; }
 
 protected:

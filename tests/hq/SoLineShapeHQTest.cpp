@@ -42,6 +42,32 @@ bool isWhite(const SbColor &c) { return c[0] > 0.95f && c[1] > 0.95f && c[2] > 0
 bool isRed(const SbColor &c) { return c[0] > 0.9f && c[1] < 0.1f && c[2] < 0.1f; }
 bool isBlue(const SbColor &c) { return c[0] < 0.1f && c[1] < 0.1f && c[2] > 0.9f; }
 
+struct LineSet {
+  std::vector<SbVec3f> coords;
+  std::vector<int32_t> indices;
+  std::vector<float> thickness;
+  std::vector<float> density;
+};
+
+// The lines in red line strips or black outlines (full width 6 pixels),
+// added to the scene.
+SoLineShapeHQ *addLines(lvtest::Scene &scene, const LineSet &lines, bool glLines, int mode)
+{
+  scene.add(new SoBaseColor)->rgb.setValue(1, 0, 0);
+  HqLineSource *source = scene.add(new HqLineSource);
+  source->coords = lines.coords;
+  source->indices = lines.indices;
+  source->thickness = lines.thickness;
+  source->density = lines.density;
+  source->settings = defaultSettings();
+  source->settings->lineWidth = 6;
+  source->settings->maxWidth = 6;
+  SoLineShapeHQ *shape = scene.add(new SoLineShapeHQ);
+  shape->glLines = glLines;
+  shape->mode = mode;
+  return shape;
+}
+
 class LineShapeHQ : public lvtest::GLTest {
 protected:
   void SetUp() override
@@ -61,19 +87,11 @@ protected:
                         std::vector<SbVec3f> coords = {{-0.5f, kRow, 0}, {0.5f, kRow, 0}})
   {
     lvtest::Scene scene(lvtest::CameraKind::Orthographic);
-    scene.add(new SoBaseColor)->rgb.setValue(1, 0, 0);
-    HqLineSource *source = scene.add(new HqLineSource);
-    source->coords = coords;
+    LineSet set{coords, {}, {}, density};
     for (size_t i = 0; i < coords.size(); ++i)
-      source->indices.push_back(int32_t(i));
-    source->indices.push_back(-1);
-    source->density = density;
-    source->settings = defaultSettings();
-    source->settings->lineWidth = 6;
-    source->settings->maxWidth = 6;
-    SoLineShapeHQ *shape = scene.add(new SoLineShapeHQ);
-    shape->glLines = lines;
-    shape->mode = mode;
+      set.indices.push_back(int32_t(i));
+    set.indices.push_back(-1);
+    SoLineShapeHQ *shape = addLines(scene, set, lines, mode);
     gl->render(scene.root());
     return shape;
   }
@@ -355,13 +373,6 @@ struct PrimitiveCount {
 };
 
 // A line set with its lists (empty: none).
-struct LineSet {
-  std::vector<SbVec3f> coords;
-  std::vector<int32_t> indices;
-  std::vector<float> thickness;
-  std::vector<float> density;
-};
-
 // The point a fraction t of the way from a to b.
 SbVec3f along(const SbVec3f &a, const SbVec3f &b, float t)
 {
@@ -405,18 +416,7 @@ protected:
       scene.add(new hqtest::PublishMesh(floor.get()));
       scene.add(new SoGenerateHeModelHQ);
     }
-    scene.add(new SoBaseColor)->rgb.setValue(1, 0, 0);
-    HqLineSource *source = scene.add(new HqLineSource);
-    source->coords = lines.coords;
-    source->indices = lines.indices;
-    source->thickness = lines.thickness;
-    source->density = lines.density;
-    source->settings = defaultSettings();
-    source->settings->lineWidth = 6;
-    source->settings->maxWidth = 6;
-    SoLineShapeHQ *shape = scene.add(new SoLineShapeHQ);
-    shape->glLines = glLines;
-    shape->mode = mode;
+    SoLineShapeHQ *shape = addLines(scene, lines, glLines, mode);
     PrimitiveCount count;
     count.surround(scene.root(), shape);
     gl->render(scene.root());

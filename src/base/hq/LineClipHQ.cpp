@@ -1,5 +1,7 @@
 #include <Lumivar/hq/LineClipHQ.h>
 
+#include <Lumivar/stroke/PointTransform.h>
+
 #include <algorithm>
 #include <cmath>
 #include <utility>
@@ -68,12 +70,7 @@ SbVec3f LineClipHQ::pointAtScreenFraction(const SbMatrix &transform, const SbVec
   SbVec4f ha, hb;
   transform.multVecMatrix(SbVec4f(a[0], a[1], a[2], 1.0f), ha);
   transform.multVecMatrix(SbVec4f(b[0], b[1], b[2], 1.0f), hb);
-  // Screen positions are linear in x/w, not in x: undo the divide.
-  const double wa = ha[3], wb = hb[3];
-  double t = s * wa / ((1 - s) * wb + s * wa);
-  if (!(t >= 0 && t <= 1))
-    t = s;
-  return a + (b - a) * float(t);
+  return a + (b - a) * float(lmv::objectFraction(ha[3], hb[3], s));
 }
 
 bool LineClipHQ::clipToWindow(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,

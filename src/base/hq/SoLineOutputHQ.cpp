@@ -125,11 +125,6 @@ bool SoLineOutputHQ::project(const SbVec3f &point, SbVec2f &pixel) const
   return std::isfinite(pixel[0]) && std::isfinite(pixel[1]);
 }
 
-SbVec3f SoLineOutputHQ::pointAtScreenFraction(const SbVec3f &a, const SbVec3f &b, float s) const
-{
-  return LineClipHQ::pointAtScreenFraction(transform, a, b, s);
-}
-
 void SoLineOutputHQ::doAction(SoAction *action)
 {
   if (!writePending)

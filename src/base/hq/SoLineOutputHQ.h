@@ -58,9 +58,6 @@ public:
   // The point in true pixels from the window centre; false for a point at
   // or behind the eye (or not finite).
   bool project(const SbVec3f &point, SbVec2f &pixel) const;
-  // The point on the object-space segment a..b that projects the fraction
-  // s of the way along their screen segment (both points drawable).
-  SbVec3f pointAtScreenFraction(const SbVec3f &a, const SbVec3f &b, float s) const;
 
 protected:
   SoLineOutputHQ(void);

@@ -1,6 +1,7 @@
 #include <Lumivar/lines/HiddenLineSearch.h>
 
 #include <Lumivar/stroke/SoGSVisibility.h>
+#include <Lumivar/stroke/PointTransform.h>
 #include <Lumivar/stroke/SoStroke.h>
 
 #include <algorithm>
@@ -35,17 +36,6 @@ int truncate(double v)
 int roundPixel(double v)
 {
   return truncate(v + 0.5);
-}
-
-// The object-space parameter of segment a -> b whose point projects to
-// the window-space parameter t: under perspective the window position is
-// object position over w, so equal steps on screen are not equal steps in
-// object space. Ends on or behind the eye plane keep t.
-double objectParameter(const WindowPoint &a, const WindowPoint &b, double t)
-{
-  if (!(a.w > 0.0 && b.w > 0.0) || !std::isfinite(a.w) || !std::isfinite(b.w))
-    return t;
-  return t * a.w / ((1.0 - t) * b.w + t * a.w);
 }
 
 bool finitePoint(const WindowPoint &p)
@@ -210,7 +200,7 @@ void HiddenLineSearch::insertTransition(SoStroke &stroke, int32_t from, int32_t 
 {
   const SbVec3f a = stroke.getCoord(from);
   const SbVec3f b = stroke.getCoord(to);
-  const double s = objectParameter((*passPoints)[from], (*passPoints)[to], t);
+  const double s = lmv::objectFraction((*passPoints)[from].w, (*passPoints)[to].w, t);
   const int32_t index = stroke.addCoord(a + float(s) * (b - a));
   const int32_t position = stroke.addIndex(index, -1, 1);
   visibility->set1Value(position, visible ? 1 : 0);
