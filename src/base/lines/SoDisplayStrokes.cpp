@@ -92,9 +92,12 @@ void SoDisplayStrokes::doAction(SoAction *action)
   const int32_t *entries = list.getValues(0);
   const int32_t m = list.getNum();
   const bool fillCracks = mFillLineCracks.getValue();
-  // A colour attribute shorter than the list leaves the rest in mColor.
+  // A colour attribute shorter than the list leaves the rest in mColor
+  // (read once: a field read evaluates the field).
+  const SbColor fallback = mColor.getValue();
+  const SbVec3f *values = numColors > 0 ? colors->values.getValues(0) : nullptr;
   auto colorAt = [&](int32_t p) {
-    return p < numColors ? colors->values[p].getValue() : mColor.getValue().getValue();
+    return p < numColors ? values[p].getValue() : fallback.getValue();
   };
   // Segments are drawn in batches: the lines of a batch in one begin/end,
   // then their end points in another, each segment in its colour. Lines
@@ -129,6 +132,10 @@ void SoDisplayStrokes::doAction(SoAction *action)
     for (GLenum mode : {GLenum(GL_LINES), GLenum(GL_POINTS)}) {
       if (mode == GL_POINTS && !fillCracks)
         break;
+      // The batch's first colour is set before it begins: a colour given
+      // only inside a begin/end makes the GL carry a colour with every
+      // vertex of it.
+      setColor(colorAt(first));
       glBegin(mode);
       for (int32_t p = first; p < end; ++p) {
         if (!isSegment(p))
