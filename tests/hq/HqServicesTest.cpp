@@ -5,9 +5,12 @@
 #include <Lumivar/hq/TraceTimer.h>
 
 #include <gtest/gtest.h>
+#include <chrono>
+#include <cmath>
 
 #include <regex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -111,14 +114,32 @@ TEST(HqStamp, EveryDrawIsNew)
   EXPECT_EQ(c, b + 1);
 }
 
+// Milliseconds that run with the steady clock, at a resolution finer than a
+// millisecond. Only relative bounds: a busy machine may stall the thread
+// between any two reads.
 TEST(HqClock, IsMonotonicInMilliseconds)
 {
+  using Clock = std::chrono::steady_clock;
+  const Clock::time_point before = Clock::now();
   const double a = hqTimeMs();
-  double b = a;
-  while (b == a)
-    b = hqTimeMs();
-  EXPECT_GT(b, a);
-  EXPECT_LT(b - a, 50.0); // sub-millisecond resolution, not seconds
+  std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  const double b = hqTimeMs();
+  const double elapsed = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
+  EXPECT_GE(b - a, 20.0 - 1e-3);
+  EXPECT_LE(b - a, elapsed + 1e-3);
+
+  bool betweenWholeMilliseconds = false;
+  double last = hqTimeMs();
+  for (int changes = 0; changes < 100 && !betweenWholeMilliseconds;) {
+    const double now = hqTimeMs();
+    EXPECT_GE(now, last);
+    if (now != last) {
+      ++changes;
+      betweenWholeMilliseconds = now != std::floor(now);
+    }
+    last = now;
+  }
+  EXPECT_TRUE(betweenWholeMilliseconds);
 }
 
 TEST(HqProgressMeter, Lines)
