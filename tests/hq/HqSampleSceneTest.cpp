@@ -1,7 +1,9 @@
 // The sample scene of the HQ line pipeline (examples/Varlo/models/
 // hqlines.iv), read and rendered on sample models: it writes a PDF and a
-// TGA whose ink lies on the model and covers part of it. Prints the time
-// of building the mesh and of each stage of the first frame.
+// TGA whose ink lies on the model and covers part of it, and files that
+// show what the screen shows when the camera's near or far plane cuts the
+// model. Prints the time of building the mesh and of each stage of the
+// first frame.
 
 #include "HqLineSource.h"
 
@@ -20,6 +22,7 @@
 #include <Inventor/nodes/SoCamera.h>
 #include <Inventor/misc/SoChildList.h>
 #include <Inventor/nodes/SoLightModel.h>
+#include <Inventor/nodes/SoPerspectiveCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 
 #include <gtest/gtest.h>
@@ -242,3 +245,134 @@ TEST_P(HqSampleScene, WritesPdfAndTgaOnTheModel)
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleModels, HqSampleScene, ::testing::Values("torus", "large"));
+
+namespace {
+
+// Window pixels (rows from the bottom) of the TGA darker than the
+// threshold.
+std::vector<bool> tgaInk(const std::string &bytes, int threshold)
+{
+  std::vector<bool> ink(size_t(kWidth) * kHeight);
+  if (bytes.size() != 18u + ink.size())
+    return ink;
+  for (int row = 0; row < kHeight; ++row)
+    for (int x = 0; x < kWidth; ++x)
+      ink[size_t(kHeight - 1 - row) * kWidth + x] =
+          static_cast<unsigned char>(bytes[18 + size_t(row) * kWidth + x]) < threshold;
+  return ink;
+}
+
+// Window pixels (rows from the bottom) under page pixels darker than the
+// threshold: the page fits the sheet's 595 points to the window's width.
+std::vector<bool> pdfInk(const lvtest::Image &page, int threshold)
+{
+  std::vector<bool> ink(size_t(kWidth) * kHeight);
+  const float s = 595.0f / kWidth;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.at(x, y) < threshold) {
+        const int wx = std::min(int(x / s), kWidth - 1);
+        const int wy = std::min(int((page.height - 1 - y) / s), kHeight - 1);
+        ink[size_t(wy) * kWidth + wx] = true;
+      }
+  return ink;
+}
+
+int count(const std::vector<bool> &mask)
+{
+  int n = 0;
+  for (bool b : mask)
+    n += b;
+  return n;
+}
+
+// Pixels of `ink` farther than r pixels from every pixel of `near`.
+int farFrom(const std::vector<bool> &ink, const std::vector<bool> &near, int r)
+{
+  const std::vector<bool> around = grow(near, r);
+  int n = 0;
+  for (size_t i = 0; i < ink.size(); ++i)
+    n += ink[i] && !around[i];
+  return n;
+}
+
+} // namespace
+
+// The writers draw what the screen draws, also when the camera's near or
+// far plane cuts through the model: the files' ink lies within 3 pixels of
+// the screen's, the screen's within 3 pixels of the files' marks (the
+// files shade thin dots that the screen draws whole), and all of it on
+// what GL draws of the model through that camera.
+TEST(HqSampleSceneCameras, FilesShowWhatTheScreenShows)
+{
+  initHqTests();
+  lvtest::GLContext gl(kWidth, kHeight);
+  if (!gl.valid())
+    GTEST_SKIP() << "no GL context";
+  const struct {
+    const char *what;
+    float nearDistance, farDistance;
+  } cameras[] = {{"the scene's camera", 1.0f, 10.0f},
+                 {"far plane through the torus", 1.0f, 4.4f},
+                 {"near plane through the torus", 3.9f, 10.0f}};
+  const std::string text = sceneText("torus");
+  ASSERT_FALSE(text.empty());
+  for (const auto &c : cameras) {
+    SCOPED_TRACE(c.what);
+    SoInput in;
+    in.setBuffer(text.data(), text.size());
+    SoSeparator *root = SoDB::readAll(&in);
+    ASSERT_NE(root, nullptr);
+    root->ref();
+    auto *camera = static_cast<SoPerspectiveCamera *>(SoNode::getByName("HQCamera"));
+    auto *pdf = static_cast<SoLineOutputHQ *>(SoNode::getByName("HQPdf"));
+    auto *tga = static_cast<SoLineOutputHQ *>(SoNode::getByName("HQTga"));
+    SoNode *model = SoNode::getByName("HQModel");
+    ASSERT_TRUE(camera && pdf && tga && model);
+    camera->nearDistance = c.nearDistance;
+    camera->farDistance = c.farDistance;
+    lvtest::TempDir dir;
+    pdf->write(dir.file("hq.pdf").c_str());
+    tga->write(dir.file("hq.tga").c_str());
+    testing::internal::CaptureStdout();
+    SoDB::getSensorManager()->processDelayQueue(FALSE);
+    gl.render(root, SbViewportRegion(kWidth, kHeight));
+    const std::string said = testing::internal::GetCapturedStdout();
+    EXPECT_FALSE(pdf->isWritePending()) << said;
+    EXPECT_FALSE(tga->isWritePending()) << said;
+
+    std::vector<bool> screen(size_t(kWidth) * kHeight);
+    const std::vector<uint8_t> rgb = gl.readColor();
+    for (size_t i = 0; i < screen.size(); ++i)
+      screen[i] = rgb[3 * i] < 128;
+    // What GL draws of the model through this camera, with room for the
+    // line widths.
+    const std::vector<bool> onModel = grow(modelMask(gl, camera, model), 4);
+    const int screenInk = count(screen);
+    EXPECT_GT(screenInk, 1000);
+    EXPECT_EQ(farFrom(screen, onModel, 0), 0);
+
+    struct File {
+      const char *what;
+      std::vector<bool> ink, marks;
+    };
+    std::vector<File> files;
+    const std::string tgaBytes = lvtest::readFile(dir.file("hq.tga"));
+    files.push_back({"TGA", tgaInk(tgaBytes, 128), tgaInk(tgaBytes, 240)});
+    if (lvtest::haveTool("pdftoppm")) {
+      const lvtest::Image page = lvtest::renderPdf(dir.file("hq.pdf"), 72);
+      files.push_back({"PDF", pdfInk(page, 128), pdfInk(page, 240)});
+    }
+    for (const File &file : files) {
+      const int ink = count(file.ink), stray = farFrom(file.ink, screen, 3),
+                missing = farFrom(screen, file.marks, 3);
+      std::printf("%s, %s: %d ink pixels (screen %d), %d farther than 3 px from the screen's, "
+                  "%d of the screen's farther than 3 px from them\n",
+                  c.what, file.what, ink, screenInk, stray, missing);
+      EXPECT_EQ(farFrom(file.ink, onModel, 0), 0) << file.what;
+      EXPECT_LE(stray, ink / 50) << file.what;
+      EXPECT_LE(missing, screenInk / 50) << file.what;
+    }
+    root->unref();
+  }
+}

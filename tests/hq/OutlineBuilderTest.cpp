@@ -1,11 +1,13 @@
 // The HQ outline builder without a scene graph: vertex lists, the walk's
 // outlines (caps, joins) and dots (stippling, rebalancing), through a
-// builder that records what it emits; lines cut to the page and shapes
-// off it left out.
+// builder that records what it emits; lines cut to the page and at the
+// near and far planes, and shapes off the page left out.
 
 #include "OutlineRecorder.h"
 
 #include <Lumivar/hq/LineClipHQ.h>
+
+#include <Inventor/SbViewVolume.h>
 
 #include <gtest/gtest.h>
 
@@ -557,4 +559,83 @@ TEST(LineClip, CutEndsTakeTheirValuesWhereAsked)
     EXPECT_FLOAT_EQ(clip.values().thickness[1], 1 + 4 * c.fraction) << c.along;
     EXPECT_FLOAT_EQ(clip.values().density[1], 1 - c.fraction) << c.along;
   }
+}
+
+TEST(LineClip, CutsAtTheNearAndFarPlanes)
+{
+  // A camera at the origin looking down -z (near 1, far 10, a 90-degree
+  // view) on a 200 x 200 window. Where a line crosses a plane, the cut end
+  // lies on the object-space segment where its z is -1 or -10.
+  SbViewVolume volume;
+  volume.perspective(kPi / 2, 1, 1, 10);
+  const SbMatrix transform = volume.getMatrix();
+  auto project = [&](const SbVec3f &p) {
+    SbVec3f ndc;
+    transform.multVecMatrix(p, ndc);
+    return SbVec2f(ndc[0] * 100, ndc[1] * 100);
+  };
+  auto onPlane = [](const SbVec3f &a, const SbVec3f &b, float z) {
+    return a + (b - a) * ((a[2] - z) / (a[2] - b[2]));
+  };
+  const SbVec3f a(0, 0, -5), b(1, 0.5f, -20), c(-0.2f, 0.1f, -0.5f), d(1, 0, -5), e(0, 0, -15);
+  typedef std::vector<std::vector<SbVec3f>> Pieces;
+  const struct {
+    const char *what;
+    std::vector<SbVec3f> line;
+    Pieces out;
+  } cases[] = {
+      {"through the far plane", {a, b}, {{a, onPlane(a, b, -10)}}},
+      {"from before the near plane", {c, a}, {{onPlane(c, a, -1), a}}},
+      {"through both planes", {c, b}, {{onPlane(c, b, -1), onPlane(c, b, -10)}}},
+      {"beyond the far plane and back", {a, e, d}, {{a, onPlane(a, e, -10)}, {onPlane(e, d, -10), d}}},
+      {"wholly beyond the far plane", {e, SbVec3f(1, 0, -12)}, {}},
+      {"wholly before the near plane", {c, SbVec3f(0.1f, 0, -0.9f)}, {}},
+  };
+  const OutlineParamsHQ params = defaultParams();
+  for (const auto &t : cases) {
+    std::vector<LinePointHQ> points;
+    for (const SbVec3f &p : t.line) {
+      LinePointHQ q;
+      q.vertex = int(points.size());
+      q.position = p;
+      q.screen = project(p);
+      points.push_back(q);
+    }
+    points.emplace_back();
+    LineClipHQ clip;
+    ASSERT_TRUE(clip.clipToView(points, LineValuesHQ(), transform, 200, 200, params)) << t.what;
+    Pieces got(1);
+    for (const LinePointHQ &p : clip.points()) {
+      if (p.vertex >= 0) {
+        got.back().push_back(p.position);
+        // Cut ends stay where their positions project.
+        EXPECT_LT((p.screen - project(p.position)).length(), 1e-3f) << t.what;
+      } else if (!got.back().empty()) {
+        got.emplace_back();
+      }
+    }
+    got.pop_back();
+    ASSERT_EQ(got.size(), t.out.size()) << t.what;
+    for (size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(got[i].size(), t.out[i].size()) << t.what << " piece " << i;
+      for (size_t k = 0; k < got[i].size(); ++k)
+        EXPECT_LT((got[i][k] - t.out[i][k]).length(), 1e-4f) << t.what << " piece " << i;
+    }
+  }
+
+  // A line set wholly between the planes and in the window is left as it
+  // is; the window alone does not cut at the planes.
+  std::vector<LinePointHQ> inside(3);
+  inside[0].vertex = 0;
+  inside[0].position = a;
+  inside[0].screen = project(a);
+  inside[1].vertex = 1;
+  inside[1].position = d;
+  inside[1].screen = project(d);
+  LineClipHQ clip;
+  EXPECT_FALSE(clip.clipToView(inside, LineValuesHQ(), transform, 200, 200, params));
+  inside[1].position = e;
+  inside[1].screen = project(e);
+  EXPECT_TRUE(clip.clipToView(inside, LineValuesHQ(), transform, 200, 200, params));
+  EXPECT_FALSE(clip.clipToWindow(inside, LineValuesHQ(), transform, 200, 200, params));
 }

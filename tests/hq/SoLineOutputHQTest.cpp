@@ -51,7 +51,11 @@ struct OutputScene {
 
 // Both writers behind the line source, writing into a temp folder.
 struct WriterScene {
-  WriterScene() : tga(new SoLineOutputTgaHQ), pdf(new SoLineOutputPdfHQ), s(tga) { s.scene.add(pdf); }
+  explicit WriterScene(lvtest::CameraKind kind = lvtest::CameraKind::Orthographic)
+      : tga(new SoLineOutputTgaHQ), pdf(new SoLineOutputPdfHQ), s(tga, kind)
+  {
+    s.scene.add(pdf);
+  }
   // Arms both writers for name.tga and name.pdf and renders a w x h window;
   // returns what was printed.
   std::string write(const std::string &name, short w, short h)
@@ -425,42 +429,58 @@ TEST_F(SoLineOutputHQTest, OnPageSceneFilesKeepTheirBytes)
   // pixels): solid and dotted runs, bends, a dot in a corner, and a line
   // and a dot centred a pixel off the page that reach onto it. Keeping to
   // the page must leave every byte of both files as the writers wrote them
-  // without it.
-  WriterScene w;
-  w.s.source->coords = {{-1.97f, 0.97f, 0},  {1.97f, 0.97f, 0},  {1.97f, -0.97f, 0},
-                        {-1.5f, -0.5f, 0},   {1.5f, -0.5f, 0},   {1.99f, -0.99f, 0},
-                        {-1.97f, -0.97f, 0}, {-1.97f, 0.5f, 0},  {-1, 0, 0},
-                        {-1, 1.02f, 0},      {1, 1.02f, 0},      {2.02f, 0, 0}};
-  w.s.source->indices = {0, 1, 2, -1, 3, 4, -1, 5, -1, 6, 7, 8, -1, 9, 10, -1, 11, -1};
-  w.s.source->density = {1, 1, 1, 0.4f, 0.4f, 1, 1, 0.5f, 1, 1, 1, 1};
-  w.write("node", 200, 100);
+  // without it. Through the perspective camera the same screen points lie
+  // at depths from near the near plane to near the far one, which must
+  // not cut them either.
+  const std::vector<SbVec3f> flat = {{-1.97f, 0.97f, 0},  {1.97f, 0.97f, 0},  {1.97f, -0.97f, 0},
+                                     {-1.5f, -0.5f, 0},   {1.5f, -0.5f, 0},   {1.99f, -0.99f, 0},
+                                     {-1.97f, -0.97f, 0}, {-1.97f, 0.5f, 0},  {-1, 0, 0},
+                                     {-1, 1.02f, 0},      {1, 1.02f, 0},      {2.02f, 0, 0}};
+  // Eye distances (the camera is at z = 5, near 1, far 10).
+  const float away[] = {1.2f, 9.5f, 5, 2.5f, 7, 9.9f, 1.05f, 3, 8, 1.5f, 9, 4};
+  for (lvtest::CameraKind kind : {lvtest::CameraKind::Orthographic, lvtest::CameraKind::Perspective}) {
+    const bool perspective = kind == lvtest::CameraKind::Perspective;
+    SCOPED_TRACE(perspective ? "perspective" : "orthographic");
+    WriterScene w(kind);
+    w.s.source->coords = flat;
+    if (perspective)
+      for (size_t i = 0; i < flat.size(); ++i) {
+        const float d = away[i];
+        w.s.source->coords[i].setValue(flat[i][0] * d, flat[i][1] * d, 5 - d);
+      }
+    w.s.source->indices = {0, 1, 2, -1, 3, 4, -1, 5, -1, 6, 7, 8, -1, 9, 10, -1, 11, -1};
+    w.s.source->density = {1, 1, 1, 0.4f, 0.4f, 1, 1, 0.5f, 1, 1, 1, 1};
+    w.write("node", 200, 100);
 
-  // The same line set, projected by the node, through the writers alone.
-  std::vector<LinePointHQ> points;
-  int k = 0;
-  for (int32_t i : w.s.source->indices) {
-    LinePointHQ p;
-    if (i >= 0) {
-      p.vertex = k++;
-      ASSERT_TRUE(w.tga->project(w.s.source->coords[size_t(i)], p.screen));
-      p.position.setValue(p.screen[0], p.screen[1], 0);
+    // The same line set, projected by the node, through the writers alone.
+    std::vector<LinePointHQ> points;
+    int k = 0;
+    for (int32_t i : w.s.source->indices) {
+      LinePointHQ p;
+      if (i >= 0) {
+        p.vertex = k++;
+        ASSERT_TRUE(w.tga->project(w.s.source->coords[size_t(i)], p.screen));
+        // The screen points are those of the flat lines.
+        EXPECT_LT((p.screen - SbVec2f(flat[size_t(i)][0], flat[size_t(i)][1]) * 50).length(), 1e-3f);
+        p.position.setValue(p.screen[0], p.screen[1], 0);
+      }
+      points.push_back(p);
     }
-    points.push_back(p);
-  }
-  const LineValuesHQ values{nullptr, 0, w.s.source->density.data(), int(w.s.source->density.size())};
-  const OutlineParamsHQ params = outlineParamsOf(*w.s.source->settings);
-  DirectWriter direct;
-  ASSERT_TRUE(direct.tga.begin(200, 100));
-  run(direct, points, values, params);
-  ASSERT_TRUE(direct.tga.write(w.dir.file("direct.tga")));
-  ASSERT_TRUE(direct.pdf.begin(200, 100));
-  run(direct, points, values, params);
-  ASSERT_TRUE(direct.pdf.save(w.dir.file("direct.pdf")));
+    const LineValuesHQ values{nullptr, 0, w.s.source->density.data(), int(w.s.source->density.size())};
+    const OutlineParamsHQ params = outlineParamsOf(*w.s.source->settings);
+    DirectWriter direct;
+    ASSERT_TRUE(direct.tga.begin(200, 100));
+    run(direct, points, values, params);
+    ASSERT_TRUE(direct.tga.write(w.dir.file("direct.tga")));
+    ASSERT_TRUE(direct.pdf.begin(200, 100));
+    run(direct, points, values, params);
+    ASSERT_TRUE(direct.pdf.save(w.dir.file("direct.pdf")));
 
-  const std::string image = lvtest::readFile(w.dir.file("node.tga"));
-  EXPECT_EQ(image.size(), 18u + 200 * 100);
-  EXPECT_GT(std::count_if(image.begin() + 18, image.end(), [](char c) { return uint8_t(c) < 128; }),
-            800);
-  EXPECT_TRUE(image == lvtest::readFile(w.dir.file("direct.tga")));
-  EXPECT_TRUE(lvtest::readFile(w.dir.file("node.pdf")) == lvtest::readFile(w.dir.file("direct.pdf")));
+    const std::string image = lvtest::readFile(w.dir.file("node.tga"));
+    EXPECT_EQ(image.size(), 18u + 200 * 100);
+    EXPECT_GT(std::count_if(image.begin() + 18, image.end(), [](char c) { return uint8_t(c) < 128; }),
+              800);
+    EXPECT_TRUE(image == lvtest::readFile(w.dir.file("direct.tga")));
+    EXPECT_TRUE(lvtest::readFile(w.dir.file("node.pdf")) == lvtest::readFile(w.dir.file("direct.pdf")));
+  }
 }

@@ -14,31 +14,43 @@ bool inside(const SbBox2f &box, const SbVec2f &p)
   return lo[0] <= p[0] && p[0] <= hi[0] && lo[1] <= p[1] && p[1] <= hi[1];
 }
 
+bool inDepth(double z)
+{
+  return -1.0 <= z && z <= 1.0; // also not NaN
+}
+
+// Narrows [t0, t1] to where from + t d lies in lo .. hi; false when no
+// part of it does.
+bool narrow(double from, double d, double lo, double hi, double &t0, double &t1)
+{
+  if (d == 0)
+    return !(from < lo || from > hi);
+  double u = (lo - from) / d, v = (hi - from) / d;
+  if (u > v)
+    std::swap(u, v);
+  t0 = std::max(t0, u);
+  t1 = std::min(t1, v);
+  return t0 <= t1;
+}
+
 // The parameter range [t0, t1] of the segment a -> b that lies in the box
 // (Liang-Barsky, in double: screen points may lie far beyond float's
-// comfortable range); false when the segment misses it. With a inside, t0
+// comfortable range) and, with depths za and zb of its ends, between the
+// near and far planes; false when the segment misses it. With a inside, t0
 // is 0.
-bool segmentInBox(const SbBox2f &box, const SbVec2f &a, const SbVec2f &b, double &t0, double &t1)
+bool segmentInBox(const SbBox2f &box, const SbVec2f &a, const SbVec2f &b, double &t0, double &t1,
+                  const double *za = nullptr, const double *zb = nullptr)
 {
   t0 = 0;
   t1 = 1;
-  for (int k = 0; k < 2; ++k) {
-    const double from = a[k], d = double(b[k]) - from;
-    const double lo = box.getMin()[k], hi = box.getMax()[k];
-    if (d == 0) {
-      if (from < lo || from > hi)
-        return false;
-      continue;
-    }
-    double u = (lo - from) / d, v = (hi - from) / d;
-    if (u > v)
-      std::swap(u, v);
-    t0 = std::max(t0, u);
-    t1 = std::min(t1, v);
-    if (t0 > t1)
+  for (int k = 0; k < 2; ++k)
+    if (!narrow(a[k], double(b[k]) - a[k], box.getMin()[k], box.getMax()[k], t0, t1))
       return false;
-  }
-  return true;
+  if (!za)
+    return true;
+  if (!std::isfinite(*za) || !std::isfinite(*zb))
+    return false;
+  return narrow(*za, *zb - *za, -1.0, 1.0, t0, t1);
 }
 
 } // namespace
@@ -84,12 +96,51 @@ bool LineClipHQ::clipToWindow(const std::vector<LinePointHQ> &points, const Line
               along);
 }
 
+bool LineClipHQ::clipToView(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,
+                            const SbMatrix &transform, int width, int height,
+                            const OutlineParamsHQ &params)
+{
+  // The gathered points lie in front of the eye (w > 0), where the depth
+  // z / w is finite.
+  std::vector<double> depth(points.size());
+  for (size_t e = 0; e < points.size(); ++e) {
+    if (points[e].vertex < 0)
+      continue;
+    const SbVec3f &p = points[e].position;
+    SbVec4f h;
+    transform.multVecMatrix(SbVec4f(p[0], p[1], p[2], 1.0f), h);
+    depth[e] = double(h[2]) / h[3];
+  }
+  return clipPoints(points, values, windowBox(width, height, margin(params)), &depth,
+                    [&transform](const LinePointHQ &a, const LinePointHQ &b, float s) {
+                      return pointAtScreenFraction(transform, a.position, b.position, s);
+                    },
+                    ALONG_SCREEN);
+}
+
 bool LineClipHQ::clip(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,
                       const SbBox2f &box, const Between &between, Along along)
 {
+  return clipPoints(points, values, box, nullptr, between, along);
+}
+
+bool LineClipHQ::clipPoints(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,
+                            const SbBox2f &box, const std::vector<double> *depth,
+                            const Between &between, Along along)
+{
+  auto in = [&](size_t e) {
+    return inside(box, points[e].screen) && (!depth || inDepth((*depth)[e]));
+  };
+  auto meet = [&](size_t e, size_t f, double &t0, double &t1) {
+    return depth ? segmentInBox(box, points[e].screen, points[f].screen, t0, t1, &(*depth)[e],
+                                &(*depth)[f])
+                 : segmentInBox(box, points[e].screen, points[f].screen, t0, t1);
+  };
   pieces_.start(values);
-  if (std::all_of(points.begin(), points.end(),
-                  [&](const LinePointHQ &p) { return p.vertex < 0 || inside(box, p.screen); }))
+  bool allIn = true;
+  for (size_t e = 0; e < points.size() && allIn; ++e)
+    allIn = points[e].vertex < 0 || in(e);
+  if (allIn)
     return false;
 
   auto keep = [&](const LinePointHQ &p) {
@@ -117,15 +168,16 @@ bool LineClipHQ::clip(const std::vector<LinePointHQ> &points, const LineValuesHQ
     const LinePointHQ *a = &points[e];
     if (a->vertex < 0)
       continue;
-    bool inA = inside(box, a->screen);
+    size_t at = e; // a's entry
+    bool inA = in(at);
     if (inA)
       keep(*a);
     size_t f = e + 1;
     for (; f < n && points[f].vertex >= 0; ++f) {
       const LinePointHQ &b = points[f];
-      const bool inB = inside(box, b.screen);
+      const bool inB = in(f);
       double t0 = 0, t1 = 1;
-      if (!(inA && inB) && segmentInBox(box, a->screen, b.screen, t0, t1)) {
+      if (!(inA && inB) && meet(at, f, t0, t1)) {
         // Coming in: a new piece starts on the border (unless the segment
         // only touches the box).
         if (!inA && t0 < t1)
@@ -139,6 +191,7 @@ bool LineClipHQ::clip(const std::vector<LinePointHQ> &points, const LineValuesHQ
       if (inB)
         keep(b);
       a = &b;
+      at = f;
       inA = inB;
     }
     pieces_.endPiece();

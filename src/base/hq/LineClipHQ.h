@@ -39,6 +39,12 @@ public:
   bool clipToWindow(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,
                     const SbMatrix &transform, int width, int height,
                     const OutlineParamsHQ &params, Along along = ALONG_SCREEN);
+  // clipToWindow(), and cut at the camera's near and far planes too, where
+  // GL cuts what the screen draws (clip-space depth -1 .. 1): for the
+  // written page, which no GL clips.
+  bool clipToView(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,
+                  const SbMatrix &transform, int width, int height,
+                  const OutlineParamsHQ &params);
 
   // The kept pieces, each ending with a -1 entry, and lists matching them
   // (absent where the input had none).
@@ -60,6 +66,13 @@ public:
                                        const SbVec3f &b, float s);
 
 private:
+  // clip() with, when depth is given, the depth of each point (-1 at the
+  // near plane, 1 at the far plane; along a screen segment it runs
+  // linearly, as the screen position does).
+  bool clipPoints(const std::vector<LinePointHQ> &points, const LineValuesHQ &values,
+                  const SbBox2f &box, const std::vector<double> *depth, const Between &between,
+                  Along along);
+
   LinePiecesHQ pieces_;
 };
 

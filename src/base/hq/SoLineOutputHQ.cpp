@@ -176,12 +176,13 @@ void SoLineOutputHQ::doAction(SoAction *action)
 
   // Only the page is written: lines far off it are cut a margin outside
   // its border, where the cut changes nothing the page shows, and shapes
-  // that still miss the page are left out.
+  // that still miss the page are left out. As on screen, where GL cuts
+  // them, lines end at the near and far planes.
   const SbBox2f page(-windowWidth / 2.0f, -windowHeight / 2.0f, windowWidth / 2.0f,
                      windowHeight / 2.0f);
   setPage(page);
   LineClipHQ clipped;
-  if (clipped.clipToWindow(points, values, transform, windowWidth, windowHeight, params)) {
+  if (clipped.clipToView(points, values, transform, windowWidth, windowHeight, params)) {
     points = clipped.points();
     values = clipped.values();
   }

@@ -17,8 +17,10 @@ class SoState;
 // With a half-edge model in the state (SoHeModelElementHQ) only the pieces
 // of lines on surface the eye sees are written (VisibleLinesHQ), each with
 // the caps of a line end. Only the page is written: lines are cut just
-// outside its border and shapes off it are left out. Subclasses write the
-// page: SoLineOutputPdfHQ, SoLineOutputTgaHQ.
+// outside its border and at the camera's near and far planes (as GL cuts
+// them on screen; a cut end gets a line end's cap), and shapes off the
+// page are left out. Subclasses write the page: SoLineOutputPdfHQ,
+// SoLineOutputTgaHQ.
 //
 // One-shot: write(path) arms the node, and the next GL render or callback
 // traversal that reaches it with lines and settings writes one page of the
