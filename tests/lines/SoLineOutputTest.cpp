@@ -63,8 +63,9 @@ Lines zigzags(int strips, int points)
 // A camera, a node that sets the line set (and a stroke, when given), and
 // the output node.
 struct LineScene {
-  explicit LineScene(const Lines &lines, SoStroke *stroke = nullptr)
-      : scene(lvtest::CameraKind::Orthographic)
+  explicit LineScene(const Lines &lines, SoStroke *stroke = nullptr,
+                     lvtest::CameraKind camera = lvtest::CameraKind::Orthographic)
+      : scene(camera)
   {
     lvtest::SetStroke *set = scene.add(new lvtest::SetStroke);
     set->setLines(lines.first, lines.second);
@@ -762,8 +763,11 @@ TEST_F(SoLineOutputTest, StrokesAreWrittenWithTheLineSet)
   }
 }
 
-// Files of a coordinate-path line set keep the bytes they had before
-// strokes were written too (FNV-1a of the whole file, made with that code).
+// Files of scenes wholly in front of the camera keep the bytes they had
+// before strokes were written too, and before points in front of the near
+// plane were left out: a coordinate-path line set and the same lines as a
+// stroke, in either projection (FNV-1a of the whole file, made with that
+// code).
 TEST_F(SoLineOutputTest, CoordinatePathFilesKeepTheirBytes)
 {
   auto fnv1a = [](const std::string &bytes) {
@@ -772,23 +776,43 @@ TEST_F(SoLineOutputTest, CoordinatePathFilesKeepTheirBytes)
       hash = (hash ^ c) * 1099511628211ull;
     return hash;
   };
+  using lvtest::CameraKind;
+  const CameraKind ortho = CameraKind::Orthographic, persp = CameraKind::Perspective;
+  const int plain = SoLineOutput::NO_STEGANO, width = SoLineOutput::STEGANO_WIDTH,
+            ratio = SoLineOutput::STEGANO_RATIO;
   const struct {
     const char *name;
     int type;
     bool compression;
     int mode;
+    bool fromStroke;
+    CameraKind camera;
     size_t size;
     uint64_t hash;
   } cases[] = {
-      {"plain.pdf", 1, false, SoLineOutput::NO_STEGANO, 1139, 0x32de3c8e1ccf5013ull},
-      {"deflated.pdf", 1, true, SoLineOutput::NO_STEGANO, 1001, 0x5af4312bfa20a38full},
-      {"width.pdf", 1, false, SoLineOutput::STEGANO_WIDTH, 1413, 0xb1a9aeb0b3985269ull},
-      {"plain.txt", 2, false, SoLineOutput::NO_STEGANO, 242, 0x3813c31a3e9ae3f0ull},
-      {"ratio.txt", 2, false, SoLineOutput::STEGANO_RATIO, 4821, 0x11e935bd4d7ec09eull},
+      {"plain.pdf", 1, false, plain, false, ortho, 1139, 0x32de3c8e1ccf5013ull},
+      {"deflated.pdf", 1, true, plain, false, ortho, 1001, 0x5af4312bfa20a38full},
+      {"width.pdf", 1, false, width, false, ortho, 1413, 0xb1a9aeb0b3985269ull},
+      {"plain.txt", 2, false, plain, false, ortho, 242, 0x3813c31a3e9ae3f0ull},
+      {"ratio.txt", 2, false, ratio, false, ortho, 4821, 0x11e935bd4d7ec09eull},
+      {"perspective.pdf", 1, false, plain, false, persp, 1156, 0x9246a758888e2dc5ull},
+      {"perspective.txt", 2, false, plain, false, persp, 230, 0x7f60bc448d8f4ce6ull},
+      {"stroke.pdf", 1, false, plain, true, ortho, 1139, 0x32de3c8e1ccf5013ull},
+      {"stroke width.pdf", 1, false, width, true, ortho, 1413, 0xb1a9aeb0b3985269ull},
+      {"stroke.txt", 2, false, plain, true, ortho, 242, 0x3813c31a3e9ae3f0ull},
+      {"stroke ratio.txt", 2, false, ratio, true, ortho, 4821, 0x11e935bd4d7ec09eull},
+      {"stroke perspective.pdf", 1, false, plain, true, persp, 1156, 0x9246a758888e2dc5ull},
+      {"stroke perspective.txt", 2, false, plain, true, persp, 230, 0x7f60bc448d8f4ce6ull},
   };
+  // In perspective the zig-zags lean back, so that depth changes the page.
+  Lines flat = zigzags(2, 7), leaning = flat;
+  for (SbVec3f &p : leaning.first)
+    p[2] = -0.6f * p[1];
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    LineScene s(zigzags(2, 7));
+    const Lines &lines = c.camera == persp ? leaning : flat;
+    auto stroke = lvtest::makeStroke(lines.first, lines.second);
+    LineScene s(c.fromStroke ? Lines() : lines, c.fromStroke ? stroke.get() : nullptr, c.camera);
     s.output->compression = c.compression;
     s.output->steganoMode = c.mode;
     s.output->setCode("Lv");
