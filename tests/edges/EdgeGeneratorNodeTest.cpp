@@ -154,9 +154,9 @@ TEST_F(EdgeGenerators, FreshStrokeHoldsTheEdgesWithTheirAttributes)
 // The first generator takes the line set over as kind 0 (object -2, normal
 // 0), terminating a last polyline that lacks its -1; edges follow. An index
 // outside the line set's coordinates ends its polyline there with one
-// console line: the mesh coordinates appended after the line set must not
-// make it valid (index 99 of 9 points is a torus vertex once the torus's
-// silhouettes are in the stroke).
+// console line, not repeated in the frames after: the mesh coordinates
+// appended after the line set must not make it valid (index 99 of 9 points
+// is a torus vertex once the torus's silhouettes are in the stroke).
 TEST_F(EdgeGenerators, FirstGeneratorTakesTheLineSetOver)
 {
   auto torus = lvtest::buildMesh({lvtest::stripsOf(lvmodels::torus(1.0f, 0.35f, 64, 32))});
@@ -189,7 +189,8 @@ TEST_F(EdgeGenerators, FirstGeneratorTakesTheLineSetOver)
     lvtest::Probe *probe = s->add(new lvtest::Probe);
     fflush(stdout);
     testing::internal::CaptureStdout();
-    render(*s);
+    for (int frame = 0; frame < 5; ++frame)
+      render(*s);
     fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console);
     const StrokeCopy stroke(probe->stroke);
@@ -212,6 +213,30 @@ TEST_F(EdgeGenerators, FirstGeneratorTakesTheLineSetOver)
       EXPECT_EQ(edges, hexagon());
     else
       EXPECT_GE(edges.size(), 128u);  // the outer and inner outlines
+  }
+}
+
+// A bad index of the taken-over line set is printed once while the same
+// line set comes back frame after frame, and again when it changes.
+TEST_F(EdgeGenerators, BadIndexIsPrintedOncePerLineSet)
+{
+  auto s = scene(lvtest::CameraKind::Orthographic, cube.get());
+  lvtest::SetStroke *set = s->add(new lvtest::SetStroke);
+  silhouetteNode(*s);
+  for (const edgetest::LineSetStep &step : edgetest::lineSetSteps()) {
+    SCOPED_TRACE(step.name);
+    if (step.newSetter) {
+      lvtest::SetStroke *fresh = new lvtest::SetStroke;
+      s->root()->replaceChild(set, fresh);
+      set = fresh;
+    }
+    set->setLines(step.points, step.indices);
+    fflush(stdout);
+    testing::internal::CaptureStdout();
+    render(*s);
+    fflush(stdout);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(),
+              edgetest::badIndexLine("SoGenerateEdges", step));
   }
 }
 

@@ -131,6 +131,37 @@ WEEdge *edgeBetween(WingedEdgeObject &object, const SbVec3f &a, const SbVec3f &b
   return nullptr;
 }
 
+std::vector<LineSetStep> lineSetSteps()
+{
+  std::vector<SbVec3f> nine;
+  for (int i = 0; i < 9; ++i)
+    nine.emplace_back(0.1f * float(i), 3.0f + 0.05f * float(i % 2), 0.0f);
+  std::vector<SbVec3f> moved = nine, ten = nine;
+  moved[0][1] += 0.5f;
+  ten.emplace_back(1.0f, 3.0f, 0.0f);
+  const std::vector<int32_t> bad99 = {0, 1, 2, 99, 3, 4, -1}, bad42 = {0, 1, 2, 42, 3, 4, -1};
+  return {
+      {"first frame", nine, bad99, false, 99},
+      {"same line set", nine, bad99, false, 0},
+      {"same line set again", nine, bad99, false, 0},
+      {"another bad index", nine, bad42, false, 42},
+      {"a point moved", moved, bad42, false, 42},
+      {"a point added", ten, bad42, false, 42},
+      {"sound in between", ten, {0, 1, 2, -1}, false, 0},
+      {"the bad one again", ten, bad42, false, 42},
+      {"the same from a new node", ten, bad42, true, 42},
+      {"and once more", ten, bad42, false, 0},
+  };
+}
+
+std::string badIndexLine(const char *node, const LineSetStep &step)
+{
+  if (!step.reported)
+    return "";
+  return std::string(node) + ": coordinate index " + std::to_string(step.reported) +
+         " is outside 0.." + std::to_string(step.points.size() - 1) + ", the strip ends there\n";
+}
+
 CameraStaticScope::CameraStaticScope()
 {
   SfCompSilhouette::sCameraStatic = 1;

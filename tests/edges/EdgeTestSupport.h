@@ -8,6 +8,7 @@
 #include <Inventor/SbLinear.h>
 #include <Inventor/SbViewVolume.h>
 
+#include <cstdint>
 #include <set>
 #include <string>
 #include <utility>
@@ -50,6 +51,20 @@ bool countersAreZero(const SilhouetteSet &set);
 // none), and a vertex by position.
 WEEdge *edgeBetween(WingedEdgeObject &object, const SbVec3f &a, const SbVec3f &b);
 WEVertex *vertexAt(WingedEdgeObject &object, const SbVec3f &p);
+
+// Line sets one after the other, each drawn for one frame, for a node that
+// takes them over: it prints the console line of a bad index once while
+// the same line set comes back, and again for a new or edited one.
+struct LineSetStep {
+  const char *name;
+  std::vector<SbVec3f> points;
+  std::vector<int32_t> indices;
+  bool newSetter; // set by a node that replaces the one before
+  int reported;   // the bad index printed in this frame; 0: nothing printed
+};
+std::vector<LineSetStep> lineSetSteps();
+// What the node prints in the step's frame.
+std::string badIndexLine(const char *node, const LineSetStep &step);
 
 // Sets SfCompSilhouette::sCameraStatic for a scope.
 class CameraStaticScope {

@@ -120,8 +120,9 @@ TEST_F(StandAloneSilhouette, DefaultFieldsGiveTheUnrepairedBruteForceEdges)
 }
 
 // The lines that were current come first, as they were; an index outside
-// their coordinates ends its polyline with one console line instead of
-// naming one of the silhouette's coordinates appended after them.
+// their coordinates ends its polyline with one console line, not repeated
+// in the frames after, instead of naming one of the silhouette's
+// coordinates appended after them.
 TEST_F(StandAloneSilhouette, CurrentLinesKeepTheirPolylines)
 {
   auto mesh = lvtest::buildMesh({lvtest::stripsOf(lvmodels::torus(1.0f, 0.35f, 64, 32))});
@@ -146,7 +147,8 @@ TEST_F(StandAloneSilhouette, CurrentLinesKeepTheirPolylines)
     build(lvtest::CameraKind::Orthographic, mesh.get(), nine, c.lines);
     fflush(stdout);
     testing::internal::CaptureStdout();
-    render();
+    for (int frame = 0; frame < 5; ++frame)
+      render();
     fflush(stdout);
     EXPECT_EQ(testing::internal::GetCapturedStdout(), c.console);
     const size_t n = c.kept.size();
@@ -156,6 +158,37 @@ TEST_F(StandAloneSilhouette, CurrentLinesKeepTheirPolylines)
     // The silhouette's points follow the nine: index 99 names one of them.
     EXPECT_GT(probe->coords.size(), 100u);
     EXPECT_GT(lines(n).size(), 20u);
+  }
+}
+
+// A bad index of the current line set is printed once while the same line
+// set comes back frame after frame, also when the node meets itself again,
+// and again when the line set changes.
+TEST_F(StandAloneSilhouette, BadIndexIsPrintedOncePerLineSet)
+{
+  auto cube = lvtest::buildMesh({lvtest::closedCube({0.5f, 0.5f, 0})});
+  for (bool metTwice : {false, true}) {
+    SCOPED_TRACE(metTwice ? "met twice" : "met once");
+    const std::vector<edgetest::LineSetStep> steps = edgetest::lineSetSteps();
+    build(lvtest::CameraKind::Perspective, cube.get(), steps[0].points, steps[0].indices);
+    if (metTwice)
+      scene->root()->insertChild(node, scene->root()->findChild(probe));
+    SoNode *set = scene->root()->getChild(1);
+    for (const edgetest::LineSetStep &step : steps) {
+      SCOPED_TRACE(step.name);
+      if (step.newSetter) {
+        lvtest::SetStroke *fresh = new lvtest::SetStroke;
+        scene->root()->replaceChild(set, fresh);
+        set = fresh;
+      }
+      static_cast<lvtest::SetStroke *>(set)->setLines(step.points, step.indices);
+      fflush(stdout);
+      testing::internal::CaptureStdout();
+      render();
+      fflush(stdout);
+      EXPECT_EQ(testing::internal::GetCapturedStdout(),
+                edgetest::badIndexLine("SoGenerateSilhouette", step));
+    }
   }
 }
 

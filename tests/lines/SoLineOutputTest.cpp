@@ -15,6 +15,7 @@
 #include <Inventor/SoInput.h>
 #include <Inventor/actions/SoCallbackAction.h>
 #include <Inventor/fields/SoFieldData.h>
+#include <Inventor/nodes/SoCamera.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/sensors/SoSensorManager.h>
 
@@ -23,6 +24,7 @@
 #include <filesystem>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <functional>
 #include <limits>
 #include <memory>
@@ -63,8 +65,9 @@ Lines zigzags(int strips, int points)
 // A camera, a node that sets the line set (and a stroke, when given), and
 // the output node.
 struct LineScene {
-  explicit LineScene(const Lines &lines, SoStroke *stroke = nullptr)
-      : scene(lvtest::CameraKind::Orthographic)
+  explicit LineScene(const Lines &lines, SoStroke *stroke = nullptr,
+                     lvtest::CameraKind camera = lvtest::CameraKind::Orthographic)
+      : scene(camera)
   {
     lvtest::SetStroke *set = scene.add(new lvtest::SetStroke);
     set->setLines(lines.first, lines.second);
@@ -287,11 +290,11 @@ TEST_F(SoLineOutputTest, BadIndicesCutTheStrip)
 }
 
 // Points without a place on the page never reach a file: NaN or infinite
-// coordinates (e.g. after a perturbation that overflowed), and window
+// coordinates (e.g. after a perturbation that overflowed), window
 // positions that are finite doubles but beyond what the float page layout
-// holds, alone or as a distance. Each is dropped and ends its strip or
-// stroke piece, with one console line per write; the page is laid out on
-// the others.
+// holds, alone or as a distance, and points before the near plane or
+// behind the eye. Each is dropped and ends its strip or stroke piece, with
+// one console line per write; the page is laid out on the others.
 TEST_F(SoLineOutputTest, NonFinitePointsAreDropped)
 {
   const float nan = std::nanf(""), inf = std::numeric_limits<float>::infinity();
@@ -395,6 +398,77 @@ TEST_F(SoLineOutputTest, NonFinitePointsAreDropped)
         EXPECT_EQ(lvtest::qpdfCheck(dir.file(name)).exitCode, 0);
         EXPECT_EQ(lvtest::pdfInfo(dir.file(name))["Page size"].rfind(c.page, 0), 0u)
             << lvtest::pdfInfo(dir.file(name))["Page size"];
+      }
+    }
+  }
+
+  // In a perspective view, points before the near plane (clipped on
+  // screen, projected far out) or behind the eye (projected to the other
+  // side) are dropped too: the page and the square's coordinates are those
+  // of the square alone, in both file forms.
+  const std::vector<SbVec3f> square = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}};
+  const std::vector<int32_t> squareOnly = {0, 1, 2, 3, 0, -1};
+  const std::vector<int32_t> withTriangle = {0, 1, 2, 3, 0, -1, 0, 1, 4, 0, -1};
+  const struct {
+    const char *name;
+    float z; // of the triangle's third corner; the eye is at z = 6
+  } corners[] = {{"before the near plane", 5.999999f}, {"behind the eye", 7.0f}};
+  auto perspectiveScene = [&](const std::vector<SbVec3f> &coords,
+                              const std::vector<int32_t> &indices, SoStroke *stroke) {
+    auto s = std::make_unique<LineScene>(stroke ? Lines() : Lines(coords, indices), stroke,
+                                         lvtest::CameraKind::Perspective);
+    s->scene.camera()->position = SbVec3f(0.5f, 0.5f, 6.0f);
+    s->scene.camera()->nearDistance = 0.001f;
+    return s;
+  };
+  for (bool fromStroke : {false, true}) {
+    for (int type : {1, 2}) {
+      const std::string name = type == 1 ? "near.pdf" : "near.txt";
+      // The polylines of the file written, read from its PDF paths or text.
+      auto written = [&](const std::vector<SbVec3f> &coords, const std::vector<int32_t> &indices,
+                         std::string &console) {
+        auto stroke = lvtest::makeStroke(coords, indices);
+        auto s = perspectiveScene(coords, indices, fromStroke ? stroke.get() : nullptr);
+        console = write(*s, type, name);
+        return type == 1 ? lvtest::polylinesOf(strokes(name))
+                         : lvtest::readTextPolylines(lvtest::readFile(dir.file(name)));
+      };
+      std::string console;
+      const StegoPolylines alone = written(square, squareOnly, console);
+      const std::string alonePage =
+          type == 1 ? lvtest::pdfInfo(dir.file(name))["Page size"] : "";
+      ASSERT_EQ(alone.size(), 1u);
+      ASSERT_EQ(alone[0].size(), 5u);
+      for (const auto &corner : corners) {
+        SCOPED_TRACE(testing::Message() << corner.name << (fromStroke ? ", stroke" : ", line set")
+                                        << ", type " << type);
+        std::vector<SbVec3f> coords = square;
+        coords.emplace_back(1.0f, 0.5f, corner.z);
+        const StegoPolylines drawn = written(coords, withTriangle, console);
+        EXPECT_EQ(occurrences(console, "before the near plane or behind the eye"), 1) << console;
+        EXPECT_FALSE(contains(console, "non-finite")) << console;
+        if (type == 1) {
+          EXPECT_EQ(lvtest::qpdfCheck(dir.file(name)).exitCode, 0);
+          float w0 = 0, h0 = 0, w = 0, h = 0;
+          const std::string page = lvtest::pdfInfo(dir.file(name))["Page size"];
+          EXPECT_EQ(std::sscanf(alonePage.c_str(), "%f x %f", &w0, &h0), 2) << alonePage;
+          EXPECT_EQ(std::sscanf(page.c_str(), "%f x %f", &w, &h), 2) << page;
+          EXPECT_NEAR(w, w0, 0.01 * w0) << page;
+          EXPECT_NEAR(h, h0, 0.01 * h0) << page;
+        }
+        // The square as alone, then what is left of the triangle: its first
+        // side (and, from a line set, the lone corner after the cut).
+        const double tolerance = 0.01 * SoLineOutput::pageSize;
+        const StegoPolyline side(alone[0].begin(), alone[0].begin() + 2);
+        const StegoPolyline *expected[] = {&alone[0], &side};
+        ASSERT_GE(drawn.size(), 2u);
+        for (size_t i = 0; i < 2; ++i) {
+          EXPECT_EQ(drawn[i].size(), expected[i]->size()) << i;
+          for (size_t k = 0; k < std::min(drawn[i].size(), expected[i]->size()); ++k) {
+            EXPECT_NEAR(drawn[i][k].x, (*expected[i])[k].x, tolerance) << i << ", " << k;
+            EXPECT_NEAR(drawn[i][k].y, (*expected[i])[k].y, tolerance) << i << ", " << k;
+          }
+        }
       }
     }
   }
@@ -622,8 +696,9 @@ TEST_F(SoLineOutputTest, EveryModeRoundTrips)
 }
 
 // A stroke on the x axis (coordinate k at x = k, coordinate 5 without a
-// place) cut into the pieces that reach the file: the visible stretches of
-// each polyline, ended where a line goes behind or a point has no place.
+// finite place, coordinate 6 before the near plane) cut into the pieces
+// that reach the file: the visible stretches of each polyline, ended where
+// a line goes behind or a point has no place.
 TEST(StrokePieces, VisibleStretchesOfEachPolyline)
 {
   lvtest::initTraversal();
@@ -631,10 +706,13 @@ TEST(StrokePieces, VisibleStretchesOfEachPolyline)
   for (int k = 0; k < 5; ++k)
     coords.emplace_back(float(k), 0.0f, 0.0f);
   coords.emplace_back(std::nanf(""), 0.0f, 0.0f);
+  coords.emplace_back(6.0f, 0.0f, 1.0f);
   const StrokeProjection project = [](const SbVec3f &c, StegoPoint &p) {
     p.x = c[0];
     p.y = c[1];
-    return std::isfinite(p.x);
+    if (!std::isfinite(p.x))
+      return PointPlace::NON_FINITE;
+    return c[2] > 0.0f ? PointPlace::BEFORE_NEAR_PLANE : PointPlace::ON_PAGE;
   };
   using Xs = std::vector<std::vector<double>>;
   const struct {
@@ -644,6 +722,7 @@ TEST(StrokePieces, VisibleStretchesOfEachPolyline)
     Xs pieces;                       // x of each piece's points
     bool badIndex;
     bool nonFinite;
+    bool beforeNearPlane = false;
   } cases[] = {
       {"no visibility", {0, 1, 2, -1, 3, 4, -1}, {}, {{0, 1, 2}, {3, 4}}, false, false},
       {"goes behind", {0, 1, 2, 3, -1}, {1, 1, 0, 0, -1}, {{0, 1, 2}}, false, false},
@@ -656,6 +735,8 @@ TEST(StrokePieces, VisibleStretchesOfEachPolyline)
       {"positions without a value are drawn", {0, 1, 2, -1}, {0}, {{1, 2}}, false, false},
       {"bad index", {0, 1, 9, 2, 3, -1}, {}, {{0, 1}, {2, 3}}, true, false},
       {"no place", {0, 1, 5, 2, 3, -1}, {}, {{0, 1}, {2, 3}}, false, true},
+      {"before the near plane", {0, 1, 6, 2, 3, -1}, {}, {{0, 1}, {2, 3}}, false, false, true},
+      {"both", {6, 0, 1, 5, 2, -1}, {}, {{0, 1}}, false, true, true},
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
@@ -672,6 +753,7 @@ TEST(StrokePieces, VisibleStretchesOfEachPolyline)
     EXPECT_EQ(xs, c.pieces);
     EXPECT_EQ(pieces.badIndex, c.badIndex);
     EXPECT_EQ(pieces.nonFinite, c.nonFinite);
+    EXPECT_EQ(pieces.beforeNearPlane, c.beforeNearPlane);
   }
 }
 
@@ -762,8 +844,10 @@ TEST_F(SoLineOutputTest, StrokesAreWrittenWithTheLineSet)
   }
 }
 
-// Files of a coordinate-path line set keep the bytes they had before
-// strokes were written too (FNV-1a of the whole file, made with that code).
+// Files of scenes wholly in front of the camera keep the bytes they had
+// before strokes were written too, and before points before the near plane
+// were left out: a coordinate-path line set and the same lines as a stroke,
+// in either projection (FNV-1a of the whole file, made with that code).
 TEST_F(SoLineOutputTest, CoordinatePathFilesKeepTheirBytes)
 {
   auto fnv1a = [](const std::string &bytes) {
@@ -772,23 +856,43 @@ TEST_F(SoLineOutputTest, CoordinatePathFilesKeepTheirBytes)
       hash = (hash ^ c) * 1099511628211ull;
     return hash;
   };
+  using lvtest::CameraKind;
+  const CameraKind ortho = CameraKind::Orthographic, persp = CameraKind::Perspective;
+  const int plain = SoLineOutput::NO_STEGANO, width = SoLineOutput::STEGANO_WIDTH,
+            ratio = SoLineOutput::STEGANO_RATIO;
   const struct {
     const char *name;
     int type;
     bool compression;
     int mode;
+    bool fromStroke;
+    CameraKind camera;
     size_t size;
     uint64_t hash;
   } cases[] = {
-      {"plain.pdf", 1, false, SoLineOutput::NO_STEGANO, 1139, 0x32de3c8e1ccf5013ull},
-      {"deflated.pdf", 1, true, SoLineOutput::NO_STEGANO, 1001, 0x5af4312bfa20a38full},
-      {"width.pdf", 1, false, SoLineOutput::STEGANO_WIDTH, 1413, 0xb1a9aeb0b3985269ull},
-      {"plain.txt", 2, false, SoLineOutput::NO_STEGANO, 242, 0x3813c31a3e9ae3f0ull},
-      {"ratio.txt", 2, false, SoLineOutput::STEGANO_RATIO, 4821, 0x11e935bd4d7ec09eull},
+      {"plain.pdf", 1, false, plain, false, ortho, 1139, 0x32de3c8e1ccf5013ull},
+      {"deflated.pdf", 1, true, plain, false, ortho, 1001, 0x5af4312bfa20a38full},
+      {"width.pdf", 1, false, width, false, ortho, 1413, 0xb1a9aeb0b3985269ull},
+      {"plain.txt", 2, false, plain, false, ortho, 242, 0x3813c31a3e9ae3f0ull},
+      {"ratio.txt", 2, false, ratio, false, ortho, 4821, 0x11e935bd4d7ec09eull},
+      {"perspective.pdf", 1, false, plain, false, persp, 1156, 0x9246a758888e2dc5ull},
+      {"perspective.txt", 2, false, plain, false, persp, 230, 0x7f60bc448d8f4ce6ull},
+      {"stroke.pdf", 1, false, plain, true, ortho, 1139, 0x32de3c8e1ccf5013ull},
+      {"stroke width.pdf", 1, false, width, true, ortho, 1413, 0xb1a9aeb0b3985269ull},
+      {"stroke.txt", 2, false, plain, true, ortho, 242, 0x3813c31a3e9ae3f0ull},
+      {"stroke ratio.txt", 2, false, ratio, true, ortho, 4821, 0x11e935bd4d7ec09eull},
+      {"stroke perspective.pdf", 1, false, plain, true, persp, 1156, 0x9246a758888e2dc5ull},
+      {"stroke perspective.txt", 2, false, plain, true, persp, 230, 0x7f60bc448d8f4ce6ull},
   };
+  // In perspective the zig-zags lean back, so that depth changes the page.
+  Lines flat = zigzags(2, 7), leaning = flat;
+  for (SbVec3f &p : leaning.first)
+    p[2] = -0.6f * p[1];
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
-    LineScene s(zigzags(2, 7));
+    const Lines &lines = c.camera == persp ? leaning : flat;
+    auto stroke = lvtest::makeStroke(lines.first, lines.second);
+    LineScene s(c.fromStroke ? Lines() : lines, c.fromStroke ? stroke.get() : nullptr, c.camera);
     s.output->compression = c.compression;
     s.output->steganoMode = c.mode;
     s.output->setCode("Lv");

@@ -234,9 +234,12 @@ void SoGenerateEdges::fillStrokeFromLines(SoState *state)
   };
   // The mesh coordinates appended later must not make a bad index valid;
   // every polyline of a stroke ends with -1 (the segment test relies on it).
-  if (copyLineSetIndices(count > 0 ? lines->indices : nullptr, count, stroke->numCoords,
-                         "SoGenerateEdges", copy))
+  const int32_t *indices = count > 0 ? lines->indices : nullptr;
+  const LineSetCopy copied = copyLineSetIndices(indices, count, stroke->numCoords, copy);
+  if (copied.open)
     copy(-1, -1);
+  badIndexReport.update("SoGenerateEdges", copied, lines ? lines->getNodeId() : 0, indices, count,
+                        stroke->coords.getValues(0), stroke->numCoords);
   stroke->addAttribute(kind);
   stroke->addAttribute(object);
   stroke->addAttribute(normal);

@@ -1,6 +1,7 @@
 #ifndef LUMIVAR_EDGES_SOGENERATEEDGES_H
 #define LUMIVAR_EDGES_SOGENERATEEDGES_H
 
+#include <Lumivar/edges/LineSetIndices.h>
 #include <Lumivar/edges/SfCompEdge.h>
 
 #include <Inventor/fields/SoSFBool.h>
@@ -47,7 +48,8 @@ public:
   // Puts the current line set (SoCoordinateElement, SoLineCoordinateIndexElement)
   // into the freshly reset stroke as edge kind 0, object id -2, normal
   // (0,0,0); a line set not ended by -1 gets one. An index outside the
-  // coordinates ends its polyline there (one console line).
+  // coordinates ends its polyline there (one console line, not repeated
+  // while the same line set comes back).
   void fillStrokeFromLines(SoState *state);
   // Appends each edge as vertex, vertex, separator. Coordinates are shared
   // per mesh vertex; with mDifferentStrokesOnly also with equal earlier
@@ -69,6 +71,9 @@ protected:
   int meshId;
   int edgeType;
   SoStroke *stroke;
+
+private:
+  BadLineSetIndexReport badIndexReport;
 };
 
 #endif // LUMIVAR_EDGES_SOGENERATEEDGES_H

@@ -228,10 +228,16 @@ void SoGenerateSilhouette::writeLines(SoState *state, const WEEdgeList &edges)
   }
   // The coordinates appended below must not make a bad index valid.
   const SoLineCoordinateIndexElement *lines = SoLineCoordinateIndexElement::getInstance(state);
-  if (lines && lines->indices)
-    copyLineSetIndices(lines->indices, lines->numIndices, int32_t(coordinates.size()),
-                       "SoGenerateSilhouette",
-                       [&](int32_t index, int32_t) { indices.push_back(index); });
+  const int32_t count = lines && lines->indices ? lines->numIndices : 0;
+  const int32_t *current = count > 0 ? lines->indices : nullptr;
+  const LineSetCopy copied =
+      copyLineSetIndices(current, count, int32_t(coordinates.size()),
+                         [&](int32_t index, int32_t) { indices.push_back(index); });
+  // Met again in one traversal, the node reads its own lines, whose bad
+  // indices were cut and reported at the first meeting.
+  if (!current || current != indexBuffer.getValues(0))
+    badIndexReport.update("SoGenerateSilhouette", copied, lines ? lines->getNodeId() : 0,
+                          current, count, coordinates.data(), int32_t(coordinates.size()));
 
   // One new coordinate per mesh vertex record.
   std::unordered_map<const WEVertex *, int32_t> coordinateOf;

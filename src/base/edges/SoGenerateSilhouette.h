@@ -2,6 +2,7 @@
 #define LUMIVAR_EDGES_SOGENERATESILHOUETTE_H
 
 #include <Lumivar/edges/GaussMap.h>
+#include <Lumivar/edges/LineSetIndices.h>
 #include <Lumivar/edges/SfCompEdge.h>
 #include <Lumivar/edges/SilhouetteArrays.h>
 #include <Lumivar/edges/SilhouetteCore.h>
@@ -100,6 +101,7 @@ private:
   int lastMeshStamp;
   unsigned lastMeshRevision;
   bool precomputed;
+  BadLineSetIndexReport badIndexReport;
 };
 
 #endif // LUMIVAR_EDGES_SOGENERATESILHOUETTE_H

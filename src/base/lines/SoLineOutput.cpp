@@ -65,6 +65,19 @@ bool hasPlaceOnPage(const StegoPoint &p)
   return std::fabs(p.x) <= kMaxWindowCoordinate && std::fabs(p.y) <= kMaxWindowCoordinate;
 }
 
+// Whether GL clips the point as lying before the near plane (clip z below
+// -w), which takes in every point on or behind the eye, whatever the
+// projection. The matrix is that of getGLMatrices (column vectors); a point
+// that is not finite is not judged here.
+bool beforeNearPlane(const SbMat &m, const SbVec3f &p)
+{
+  double zPlusW = 0.0;
+  for (int row = 2; row < 4; ++row)
+    zPlusW += double(m[row][0]) * p[0] + double(m[row][1]) * p[1] + double(m[row][2]) * p[2] +
+              double(m[row][3]);
+  return std::isfinite(zPlusW) && zPlusW < 0.0;
+}
+
 } // namespace
 
 void SoLineOutput::initClass(void)
@@ -268,10 +281,16 @@ StegoPolylines SoLineOutput::collectDrawing(SoState *state)
   SbMatrix matrix;
   int16_t x, y, width, height;
   SoLineModifier::getGLMatrices(matrix, x, y, width, height);
+  const SbMat &rows = matrix.getValue();
   const StrokeProjection project = [&](const SbVec3f &point, StegoPoint &p) {
+    // What lies before the near plane is clipped on screen; its projection
+    // runs far out (or, behind the eye, flips to the other side) and would
+    // lay the page out.
+    if (beforeNearPlane(rows, point))
+      return PointPlace::BEFORE_NEAR_PLANE;
     double depth;
     SoLineModifier::projectGL(point, matrix, width, height, x, y, p.x, p.y, depth);
-    return hasPlaceOnPage(p);
+    return hasPlaceOnPage(p) ? PointPlace::ON_PAGE : PointPlace::NON_FINITE;
   };
 
   // The generators take the line set over into a fresh stroke (edge kind
@@ -289,6 +308,9 @@ StegoPolylines SoLineOutput::collectDrawing(SoState *state)
                 "there\n");
   if (pieces.nonFinite)
     std::printf("SoLineOutput: non-finite stroke point dropped, the line ends there\n");
+  if (pieces.beforeNearPlane)
+    std::printf("SoLineOutput: stroke point before the near plane or behind the eye dropped, "
+                "the line ends there\n");
   for (StegoPolyline &piece : pieces.polylines)
     result.push_back(std::move(piece));
   return result;
@@ -307,19 +329,27 @@ StegoPolylines SoLineOutput::collectPolylines(SoState *state, const StrokeProjec
   StegoPolyline strip;
   bool reported = false;
   bool reportedNonFinite = false;
+  bool reportedNear = false;
   for (int32_t i = 0; i < lines->numIndices; ++i) {
     const int32_t index = lines->indices[i];
     if (index >= 0 && index < numCoords) {
       StegoPoint p;
-      if (project(coords->get3(index), p)) {
+      const PointPlace place = project(coords->get3(index), p);
+      if (place == PointPlace::ON_PAGE) {
         strip.push_back(p);
         continue;
       }
       // A point without a place would make the page layout, and with it
-      // every written number, non-finite: it is dropped and ends the strip.
-      if (!reportedNonFinite) {
+      // every written number, non-finite or far out: it is dropped and
+      // ends the strip.
+      if (place == PointPlace::NON_FINITE && !reportedNonFinite) {
         std::printf("SoLineOutput: non-finite point dropped, the strip ends there\n");
         reportedNonFinite = true;
+      }
+      if (place == PointPlace::BEFORE_NEAR_PLANE && !reportedNear) {
+        std::printf("SoLineOutput: point before the near plane or behind the eye dropped, the "
+                    "strip ends there\n");
+        reportedNear = true;
       }
     }
     if (index != -1 && (index < 0 || index >= numCoords) && !reported) {

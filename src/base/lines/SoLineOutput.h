@@ -97,7 +97,8 @@ public:
   // extent, keeps a pageSize square page (or, with extent along one axis
   // only, 2 x pageMargin across it); no division by zero. The coordinates
   // are those the node projects: finite and far inside the float range
-  // (points beyond a 32nd of it are left out before).
+  // (points beyond a 32nd of it, and points before the near plane or
+  // behind the eye, are left out before).
   static SbVec2f placeOnPage(StegoPolylines &polylines);
 
   // Plain drawing: one stroked path per polyline (a polyline of one point

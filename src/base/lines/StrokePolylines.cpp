@@ -38,8 +38,12 @@ StrokePieces visibleStrokePieces(const SoStroke &stroke, const StrokeProjection 
         endPiece();
         continue;
       }
-      if (!project(coords[index], p)) {
-        result.nonFinite = true;
+      const PointPlace place = project(coords[index], p);
+      if (place != PointPlace::ON_PAGE) {
+        if (place == PointPlace::NON_FINITE)
+          result.nonFinite = true;
+        else
+          result.beforeNearPlane = true;
         endPiece();
         continue;
       }

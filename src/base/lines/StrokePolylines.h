@@ -11,15 +11,20 @@ class SoStroke;
 
 // The drawing a stroke puts on paper, for the vector line output.
 
-// Maps a stroke coordinate to window coordinates; false for a point
-// without a place (a projection that is not finite, or too large for the
-// page layout).
-typedef std::function<bool(const SbVec3f &, StegoPoint &)> StrokeProjection;
+// Where a projected point lands: on the page, or nowhere because its
+// projection is not finite (or too large for the page layout), or because
+// it lies before the near plane or behind the eye.
+enum class PointPlace { ON_PAGE, NON_FINITE, BEFORE_NEAR_PLANE };
+
+// Maps a stroke coordinate to window coordinates, which are used only when
+// the point lands on the page.
+typedef std::function<PointPlace(const SbVec3f &, StegoPoint &)> StrokeProjection;
 
 struct StrokePieces {
   StegoPolylines polylines;
-  bool badIndex = false;  // an index outside the coordinates ended a piece
-  bool nonFinite = false; // a point without a place ended a piece
+  bool badIndex = false;        // an index outside the coordinates ended a piece
+  bool nonFinite = false;       // a point with a non-finite projection ended a piece
+  bool beforeNearPlane = false; // a point before the near plane ended a piece
 };
 
 // The visible pieces of the polylines of the stroke's read list, as
