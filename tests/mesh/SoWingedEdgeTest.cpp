@@ -20,6 +20,7 @@
 #include <Inventor/nodes/SoCallback.h>
 #include <Inventor/nodes/SoCube.h>
 #include <Inventor/nodes/SoDirectionalLight.h>
+#include <Inventor/nodes/SoScale.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoTranslation.h>
 #include <Inventor/sensors/SoSensorManager.h>
@@ -379,13 +380,47 @@ TEST_F(WingedEdgeDisplay, ThreeColouredFacesShowTheSingularityClasses)
   EXPECT_LT(c[0] + c[1], 0.4f);
 }
 
-// Principal directions are drawn as marks of 0.2 model units across each
-// vertex whose ring bends; flat rings have no direction and get no mark.
+// The window pixels (128 x 128, 64 a unit, scaled by `zoom` about the
+// origin) whose centre lies in a face of the mesh seen along -z: the
+// model's footprint.
+std::vector<char> footprint(const WingedEdgeMesh &mesh, float zoom)
+{
+  std::vector<char> inside(128 * 128, 0);
+  auto window = [&](const WEVertex *v) { return (v->position * zoom + SbVec3f(1, 1, 0)) * 64.0f; };
+  auto side = [](const SbVec3f &a, const SbVec3f &b, float x, float y) {
+    return (b[0] - a[0]) * (y - a[1]) - (b[1] - a[1]) * (x - a[0]);
+  };
+  for (const WingedEdgeObject &object : mesh.objects)
+    for (const WEFace &f : object.faces) {
+      const std::vector<WEVertex *> corners = f.corners();
+      for (size_t i = 2; i < corners.size(); ++i) {
+        const SbVec3f a = window(corners[0]), b = window(corners[i - 1]), c = window(corners[i]);
+        const int x0 = std::max(0, int(std::floor(std::min({a[0], b[0], c[0]}))));
+        const int x1 = std::min(127, int(std::ceil(std::max({a[0], b[0], c[0]}))));
+        const int y0 = std::max(0, int(std::floor(std::min({a[1], b[1], c[1]}))));
+        const int y1 = std::min(127, int(std::ceil(std::max({a[1], b[1], c[1]}))));
+        for (int y = y0; y <= y1; ++y)
+          for (int x = x0; x <= x1; ++x) {
+            const float px = x + 0.5f, py = y + 0.5f;
+            const float u = side(a, b, px, py), v = side(b, c, px, py), w = side(c, a, px, py);
+            if ((u >= 0 && v >= 0 && w >= 0) || (u <= 0 && v <= 0 && w <= 0))
+              inside[size_t(y * 128 + x)] = 1;
+          }
+      }
+    }
+  return inside;
+}
+
+// Principal directions are drawn as marks across each vertex whose ring
+// bends; flat rings have no direction and get no mark. On models of a few
+// units a mark is 0.2 model units long; on a small or coarse model it stays
+// near its vertex, on the model's footprint.
 // Flat faces used to get an arbitrary frame, or directions from the rounding
 // of slanted coordinates, and on a small model such marks run across the
-// whole view.
+// whole view; and marks of 0.2 on a gear 0.108 across crossed the view too.
 TEST_F(WingedEdgeDisplay, DirectionLinesAreShortMarksWhereTheSurfaceBends)
 {
+  SoScale *zoom = scene->add(new SoScale);
   scene->add(node);
   node->visualizationMode = SoWingedEdge::VIS_MODE_DIRECTION_LINES;
   node->hideBackfaces = FALSE;
@@ -403,63 +438,103 @@ TEST_F(WingedEdgeDisplay, DirectionLinesAreShortMarksWhereTheSurfaceBends)
     std::unique_ptr<WingedEdgeMesh> mesh;
     std::function<bool(const SbVec3f &)> bends; // vertices that get marks
     int minInk;                                 // pixels at least
+    float zoom;       // the model drawn enlarged (or reduced) to fill the view
+    float markLength; // model units; 0: not fixed (small models)
+    float margin;     // window pixels the ink may lie off the model's footprint
   };
   const lvmodels::Vec3 low = {-0.6f, -0.4f, -0.3f}, size = {1.2f, 0.8f, 0.6f};
   const SbRotation slant(SbVec3f(1, 2, 3), 0.7f);
   auto nowhere = [](const SbVec3f &) { return false; };
+  auto everywhere = [](const SbVec3f &) { return true; };
+  auto offAxis = [](const SbVec3f &p) { return p[0] != 0.0f || p[1] != 0.0f; };
+  // a half mark of 0.1 model units and a pixel of line width
+  auto reach = [](float zoom) { return 0.1f * 64 * zoom + 1.5f; };
   Case cases[] = {
-      {"flat square grid", grid(4, SbVec3f(-0.8f, -0.8f, 0), 1.6f), nowhere, 0},
+      {"flat square grid", grid(4, SbVec3f(-0.8f, -0.8f, 0), 1.6f), nowhere, 0, 1, 0.2f, reach(1)},
       {"small slanted square",
        lvtest::buildMesh({lvtest::tiltedSquare(6, 0.05f, slant, SbVec3f(0.2f, 0.1f, 0))}), nowhere,
-       0},
-      {"box", lvtest::buildMesh({lvtest::stripsOf(lvmodels::box(low, size, 4))}), onBoxEdge, 300},
+       0, 1, 0.2f, reach(1)},
+      {"box", lvtest::buildMesh({lvtest::stripsOf(lvmodels::box(low, size, 4))}), onBoxEdge, 300, 1,
+       0.2f, reach(1)},
       {"torus", lvtest::buildMesh({lvtest::stripsOf(lvmodels::torus(0.6f, 0.2f, 48, 16))}),
-       [](const SbVec3f &) { return true; }, 2000},
+       everywhere, 2000, 1, 0.2f, reach(1)},
+      {"sample torus", lvtest::buildMesh({lvtest::stripsOf(lvmodels::torus(1.0f, 0.35f, 64, 32))}),
+       everywhere, 2000, 0.7f, 0.2f, reach(0.7f)},
+      // Small models filling the view (about 95 pixels across): the ink
+      // within a few pixels of the footprint.
+      {"coarse gear face-on", lvtest::buildMesh({lvtest::stripsOf(lvtest::coarseGear())}), offAxis,
+       300, 14, 0, 5},
+      {"torus scaled by 0.01",
+       lvtest::buildMesh({lvtest::stripsOf(
+           lvtest::scaledPart(lvmodels::torus(0.6f, 0.2f, 48, 16), {0.01f, 0.01f, 0.01f}))}),
+       everywhere, 2000, 75, 0, 3},
+      // Bends gently in the middle, where its curvature alone would allow
+      // marks longer than the lens.
+      {"lens 0.02 across",
+       lvtest::buildMesh({lvtest::stripsOf(
+           lvtest::scaledPart(lvmodels::sphere(1.0f, 24, 12), {0.01f, 0.01f, 0.002f}))}),
+       everywhere, 1000, 75, 0, 3},
   };
   for (Case &c : cases) {
     SCOPED_TRACE(c.name);
+    zoom->scaleFactor.setValue(c.zoom, c.zoom, c.zoom);
     show(c.mesh.get());
     std::vector<SbVec3f> expected;
     SbBox3f extent;
     for (const WEVertex &v : c.mesh->objects.front().vertices) {
-      extent.extendBy(v.position);
+      extent.extendBy(v.position * c.zoom);
       if (c.bends(v.position))
         expected.push_back(v.position);
     }
 
     // What is drawn, in model units (window 64 pixels a unit, depth over
-    // the camera's near and far planes at 1 and 10 from z = 5).
+    // the camera's near and far planes at 1 and 10 from z = 5, scaled by
+    // the zoom).
     const Feedback fed = feedback();
     EXPECT_EQ(fed.lines.size(), 2 * expected.size());
     for (const auto &line : fed.lines) {
-      auto model = [](const SbVec3f &w) {
-        return SbVec3f(w[0] / 64 - 1, w[1] / 64 - 1, 4 - 9 * w[2]);
+      auto model = [&](const SbVec3f &w) {
+        return SbVec3f(w[0] / 64 - 1, w[1] / 64 - 1, 4 - 9 * w[2]) / c.zoom;
       };
       const SbVec3f a = model(line.first), b = model(line.second);
-      EXPECT_NEAR((a - b).length(), 0.2f, 2e-3f);
+      if (c.markLength > 0) {
+        EXPECT_NEAR((a - b).length(), c.markLength, 2e-3f);
+      }
       const SbVec3f middle = (a + b) / 2.0f;
       float nearest = 1e9f;
       for (const SbVec3f &p : expected)
         nearest = std::min(nearest, (p - middle).length());
-      EXPECT_LT(nearest, 2e-3f) << "a mark away from the vertices that bend";
+      EXPECT_LT(nearest, 2e-3f / c.zoom) << "a mark away from the vertices that bend";
     }
 
-    // The picture: ink within 0.1 of the model's extent (and a pixel of line
-    // width), marks there and no blob.
+    // The picture: ink within the margin of the model's extent, marks
+    // there and no blob; and within the margin of the model's footprint.
     const int ink = 128 * 128 - count(kWhite);
     const std::vector<uint8_t> pixels = gl->readColor();
-    const SbVec3f margin(0.1f + 1.5f / 64, 0.1f + 1.5f / 64, 0);
+    const SbVec3f margin(c.margin / 64, c.margin / 64, 0);
     const SbVec3f lo = (extent.getMin() - margin + SbVec3f(1, 1, 0)) * 64.0f;
     const SbVec3f hi = (extent.getMax() + margin + SbVec3f(1, 1, 0)) * 64.0f;
     EXPECT_GE(ink, c.minInk);
     EXPECT_LT(ink, (hi[0] - lo[0]) * (hi[1] - lo[1]) / 2);
-    int outside = 0;
+    const std::vector<char> covered = footprint(*c.mesh, c.zoom);
+    const int r = int(std::ceil(c.margin));
+    auto nearModel = [&](int x, int y) {
+      for (int v = std::max(0, y - r); v <= std::min(127, y + r); ++v)
+        for (int u = std::max(0, x - r); u <= std::min(127, x + r); ++u)
+          if (covered[size_t(v * 128 + u)] && (u - x) * (u - x) + (v - y) * (v - y) <= r * r)
+            return true;
+      return false;
+    };
+    int outside = 0, offModel = 0;
     for (int y = 0; y < 128; ++y)
-      for (int x = 0; x < 128; ++x)
-        if (!isColor(&pixels[size_t(3 * (y * 128 + x))], kWhite) &&
-            (x + 0.5f < lo[0] || x + 0.5f > hi[0] || y + 0.5f < lo[1] || y + 0.5f > hi[1]))
-          ++outside;
+      for (int x = 0; x < 128; ++x) {
+        if (isColor(&pixels[size_t(3 * (y * 128 + x))], kWhite))
+          continue;
+        outside += x + 0.5f < lo[0] || x + 0.5f > hi[0] || y + 0.5f < lo[1] || y + 0.5f > hi[1];
+        offModel += !nearModel(x, y);
+      }
     EXPECT_EQ(outside, 0);
+    EXPECT_EQ(offModel, 0) << "of " << ink << " ink pixels";
   }
 }
 

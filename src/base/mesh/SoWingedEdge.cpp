@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <limits>
 
 SO_NODE_SOURCE(SoWingedEdge);
 
@@ -308,6 +309,31 @@ double valueOf(const std::vector<double> &values, const WEVertex *v)
   return inRange(v->index, values.size()) ? values[size_t(v->index)] : 0.0;
 }
 
+// The diagonal of the object's bounding box.
+float objectSize(const WingedEdgeObject &object)
+{
+  SbBox3f box;
+  for (const WEVertex &v : object.vertices)
+    box.extendBy(v.position);
+  return box.isEmpty() ? 0.0f : (box.getMax() - box.getMin()).length();
+}
+
+// How far a curvature-direction mark reaches on either side of its vertex:
+// 0.1 on models of a few units, and near its vertex on small or coarse
+// ones. Never beyond a fifteenth of the object's size; and no further than
+// two thirds of the way to the nearest neighbour unless the surface turns
+// by less than 0.6 rad over the reach: at a fold or on a small model a
+// longer tangent mark leaves the surface.
+float markReach(const WEVertex &v, const lmesh::PrincipalCurvatures &fit, float size)
+{
+  float nearest = std::numeric_limits<float>::max();
+  for (const WEEdge *e : v.edges)
+    nearest = std::min(nearest, (e->vertex1->position - e->vertex2->position).length());
+  const double bend = std::max(std::abs(fit.k1), std::abs(fit.k2));
+  const float smooth = bend > 0.0 ? float(0.6 / bend) : 0.1f;
+  return std::min({0.1f, size / 15.0f, std::max(nearest * (2.0f / 3.0f), smooth)});
+}
+
 } // namespace
 
 void SoWingedEdge::drawLines(SoState *state, const WingedEdgeMesh &mesh, bool tagged)
@@ -411,24 +437,27 @@ void SoWingedEdge::drawDirectionLines(SoState *state, const WingedEdgeMesh &mesh
   replay(state, DIRECTION_LINES_LIST, [&] {
     std::vector<SbVec3f> ends;
     std::vector<bool> positive;
-    for (const WingedEdgeObject &object : mesh.objects)
+    for (const WingedEdgeObject &object : mesh.objects) {
+      const float size = objectSize(object);
       for (const WEVertex &v : object.vertices) {
         // Flat and degenerate rings have no direction to show.
         const lmesh::PrincipalCurvatures fit = lmesh::fitPrincipalCurvatures(v);
         if (!fit.directed)
           continue;
+        const float reach = markReach(v, fit, size);
         const double k[2] = {fit.k1, fit.k2};
         const SbVec3f d[2] = {fit.d1, fit.d2};
         for (int i = 0; i < 2; ++i) {
-          // Marks of 0.2 at most, whatever length a direction comes with.
+          // The same reach whatever length a direction comes with.
           const float length = d[i].length();
           if (!(length > 0.0f) || !std::isfinite(length))
             continue;
-          ends.push_back(v.position + d[i] * (0.1f / length));
-          ends.push_back(v.position - d[i] * (0.1f / length));
+          ends.push_back(v.position + d[i] * (reach / length));
+          ends.push_back(v.position - d[i] * (reach / length));
           positive.push_back(k[i] > 0.0);
         }
       }
+    }
     for (GLenum primitive : {GLenum(GL_LINES), GLenum(GL_POINTS)}) {
       if (primitive == GL_POINTS && !fillLineCracks.getValue())
         break;
