@@ -2,8 +2,9 @@
 // on surface the eye sees. The lines kept for the writers are checked
 // against rays cast from the lines to the eye through every triangle of
 // the model beyond the near plane, on closed parts however their triangles
-// are wound, on a sheet seen from either side and on a wall that reaches
-// behind the eye; the writer's outlines and dots lie on the kept lines.
+// are wound, on a sheet seen from either side, on a wall that reaches
+// behind the eye and beside parts far away; the writer's outlines and dots
+// lie on the kept lines.
 
 #include "HqLineSource.h"
 #include "HqTestMeshes.h"
@@ -13,6 +14,7 @@
 #include <Lumivar/hq/SoLineDensityElementHQ.h>
 #include <Lumivar/hq/SoLineOutputHQ.h>
 #include <Lumivar/hq/SoLineThicknessElement.h>
+#include <Lumivar/hq/SoStreamlinerHQ.h>
 #include <Lumivar/hq/VisibleLinesHQ.h>
 #include <Lumivar/stroke/SoLineCoordinateIndexElement.h>
 
@@ -130,8 +132,8 @@ struct Capture {
 class EyeRays {
 public:
   EyeRays(const std::vector<SbVec3f> &triangles, const SbVec3f &eye, const SbVec3f &forward,
-          float nearDistance, float tolerance)
-      : triangles_(triangles), eye_(eye), near_(nearDistance), tolerance_(tolerance)
+          float nearDistance, float share)
+      : triangles_(triangles), eye_(eye), near_(nearDistance), share_(share)
   {
     forward_ = forward;
     forward_.normalize();
@@ -159,15 +161,14 @@ public:
   }
 
   // Nothing of the model lies between the point and the eye (beyond the
-  // tolerance from the point and beyond the near plane). On a closed part a
-  // point on surface turned away has the part itself in front of it; a
-  // sheet is seen from either side.
+  // tolerance, a share of the point's distance from the eye, and beyond the
+  // near plane). On a closed part a point on surface turned away has the
+  // part itself in front of it; a sheet is seen from either side.
   bool seen(const SbVec3f &p) const
   {
     float u, v;
     direction(p, u, v);
     const SbVec3f d = eye_ - p;
-    const float reach = d.length();
     for (size_t t : cells_[size_t(cell(v)) * kCells + cell(u)]) {
       // Moeller-Trumbore along p + s d, 0 < s < 1.
       const SbVec3f &a = triangles_[t], &b = triangles_[t + 1], &c = triangles_[t + 2];
@@ -186,7 +187,7 @@ public:
         continue;
       const float at = e2.dot(r) / det;
       const float depth = (p - eye_).dot(forward_) * (1 - at);
-      if (at > 0 && at < 1 && at * reach > tolerance_ && depth >= near_)
+      if (at > share_ && at < 1 && depth >= near_)
         return false;
     }
     return true;
@@ -211,14 +212,15 @@ private:
 
   std::vector<SbVec3f> triangles_;
   SbVec3f eye_, forward_, right_, up_;
-  float near_, tolerance_;
+  float near_, share_;
   std::vector<std::vector<size_t>> cells_;
 };
 
 // Length of the polylines (object space) on seen and on hidden surface,
-// sampled at the middle of pieces at most `step` long.
-void measure(const std::vector<std::vector<SbVec3f>> &lines, const EyeRays &rays, double &seen,
-             double &hidden, float step = 0.01f)
+// sampled at the middle of pieces at most `step` long; only samples within
+// `within` count, unless it is empty.
+void measure(const std::vector<std::vector<SbVec3f>> &lines, const EyeRays &rays, const SbBox3f &within,
+             double &seen, double &hidden, float step = 0.01f)
 {
   seen = hidden = 0;
   for (const auto &line : lines)
@@ -227,7 +229,9 @@ void measure(const std::vector<std::vector<SbVec3f>> &lines, const EyeRays &rays
       const int n = std::max(1, int(std::ceil(len / step)));
       for (int k = 0; k < n; ++k) {
         const float t = (k + 0.5f) / n;
-        (rays.seen(line[i] * (1 - t) + line[i + 1] * t) ? seen : hidden) += len / n;
+        const SbVec3f p = line[i] * (1 - t) + line[i + 1] * t;
+        if (within.isEmpty() || within.intersect(p))
+          (rays.seen(p) ? seen : hidden) += len / n;
       }
     }
 }
@@ -243,7 +247,19 @@ struct ModelCase {
   lvmodels::Model model;
   double hiddenAtLeast;   // share of the line set on hidden surface
   double keptHiddenAtMost; // share of the kept length on hidden surface
+  SbBox3f measured = SbBox3f(); // where the lines are measured; empty: everywhere
+  float separation = 0.02f;     // of the streamlines, a share of the model's diagonal
+  int centresAtLeast = 100;     // of the writer's arcs and dots in the window
 };
+
+// One small triangle at x, far from the rest of a model.
+lvmodels::Part farTriangle(float x)
+{
+  lvmodels::Part part;
+  part.points = {{x, 0, 0}, {x + 1, 0, 0}, {x, 0, 1}};
+  part.coordIndex = {0, 1, 2, -1};
+  return part;
+}
 
 std::vector<ModelCase> models()
 {
@@ -277,6 +293,23 @@ std::vector<ModelCase> models()
     return SbVec3f(float(8 * u - 4), -1.2f, float(10 * v - 4));
   });
   lvmodels::Model walled{"walled", {hqtest::partOf(wall), lvmodels::sphere(0.5f, 32, 16)}};
+  // The same with one more triangle far away, which makes the model's box
+  // thousands of times the size of the gap between the wall and the sphere;
+  // the streamlines keep their spacing on the wall and the sphere.
+  const float spread = std::sqrt(8.0f * 8.0f + 10.0f * 10.0f);
+  lvmodels::Model walledFar4 = walled, walledFar6 = walled;
+  walledFar4.parts.push_back(farTriangle(-1e4f));
+  walledFar6.parts.push_back(farTriangle(-1e6f));
+
+  // The torus lying on a square ground plane 1000 times its size, whose
+  // lines are measured; the plane comes first, so the streamlines start on
+  // the torus.
+  const float half = 1350, low = -0.35f;
+  lvmodels::Part plane;
+  plane.points = {{-half, -half, low}, {half, -half, low}, {half, half, low}, {-half, half, low}};
+  plane.coordIndex = {0, 1, 3, 2, -1};
+  lvmodels::Model grounded{"grounded", {plane, torus.parts[0]}};
+  const SbBox3f aroundTorus(-1.4f, -1.4f, low + 1e-3f, 1.4f, 1.4f, 0.4f);
 
   return {{"torus", torus, 0.2, 0.02},
           {"sphere before a torus", covered, 0.2, 0.02},
@@ -285,7 +318,10 @@ std::vector<ModelCase> models()
           {"cube wound outward", {"cube", {hqtest::partOf(cube)}}, 0.2, 0.02},
           {"cube with its first triangle wound inward", {"inward", {hqtest::partOf(cubeFirstFlipped)}}, 0.2, 0.02},
           {"sphere", {"sphere", {lvmodels::sphere(0.9f, 48, 24)}}, 0.2, 0.001},
-          {"sphere behind a wall that reaches behind the eye", walled, 0.01, 0}};
+          {"sphere behind a wall that reaches behind the eye", walled, 0.01, 0},
+          {"the same with a triangle at x = -1e4", walledFar4, 0.01, 0, SbBox3f(), 0.02f * spread / 1e4f},
+          {"the same with a triangle at x = -1e6", walledFar6, 0.01, 0, SbBox3f(), 0.02f * spread / 1e6f},
+          {"torus on a ground plane 1000 times its size", grounded, 0.2, 0.02, aroundTorus, 0.02f, 20}};
 }
 
 } // namespace
@@ -305,6 +341,10 @@ TEST(HqVisibleScene, WritesTheLinesOnSeenSurfaceOnly)
     SoSeparator *root = SoDB::readAll(&in);
     ASSERT_NE(root, nullptr);
     root->ref();
+    auto *streamlines = static_cast<SoStreamlinerHQ *>(SoNode::getByName("HQStreamlines"));
+    ASSERT_NE(streamlines, nullptr);
+    streamlines->seperationDist = c.separation;
+    streamlines->probeDist = 1.2f * c.separation;
 
     // The capture and a recording writer where the writers stand.
     Capture capture;
@@ -328,15 +368,12 @@ TEST(HqVisibleScene, WritesTheLinesOnSeenSurfaceOnly)
     ASSERT_NE(camera, nullptr);
     SbVec3f forward;
     camera->orientation.getValue().multVec(SbVec3f(0, 0, -1), forward);
-    SbBox3f box;
-    for (const SbVec3f &p : capture.triangles)
-      box.extendBy(p);
     const EyeRays rays(capture.triangles, camera->position.getValue(), forward,
-                       camera->nearDistance.getValue(), 1e-3f * (box.getMax() - box.getMin()).length());
+                       camera->nearDistance.getValue(), 1e-3f);
 
     double allSeen, allHidden, keptSeen, keptHidden;
-    measure(capture.lines, rays, allSeen, allHidden);
-    measure(capture.kept, rays, keptSeen, keptHidden);
+    measure(capture.lines, rays, c.measured, allSeen, allHidden);
+    measure(capture.kept, rays, c.measured, keptSeen, keptHidden);
     std::printf("HQ lines on %s: %.0f%% of the line set on hidden surface; %.2f%% of the kept "
                 "length hidden, %.1f%% of the seen length kept\n",
                 c.name, 100 * allHidden / std::max(allSeen + allHidden, 1e-9),
@@ -393,7 +430,7 @@ TEST(HqVisibleScene, WritesTheLinesOnSeenSurfaceOnly)
         check(c);
     for (const SbVec2f &c : writer->dots)
       check(c);
-    EXPECT_GT(centres, 100);
+    EXPECT_GT(centres, c.centresAtLeast);
     EXPECT_EQ(off, 0) << "of " << centres;
     root->unref();
   }

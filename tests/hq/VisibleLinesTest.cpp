@@ -1,12 +1,17 @@
 // What the eye sees of a model, and the pieces of HQ lines that lie there:
 // two quads, a nearer one covering a strip of a farther one, and a sheet
 // wound the other way beside them; a cube wound inward and a wall that
-// reaches behind the eye; under an orthographic and a perspective view.
+// reaches behind the eye; under an orthographic and a perspective view. By
+// default the tolerance follows the point's depth, at any scale and beside
+// parts far away.
 
+#include "HqTestMeshes.h"
 #include "OutlineRecorder.h"
 
 #include <Lumivar/hq/SurfaceVisibilityHQ.h>
 #include <Lumivar/hq/VisibleLinesHQ.h>
+
+#include <support/MeshFixtures.h>
 
 #include <Inventor/SbViewVolume.h>
 
@@ -175,18 +180,98 @@ TEST(SurfaceVisibility, SeenWhereNothingNearerCoversWhateverTheWinding)
     EXPECT_EQ(seen.numTriangles(), 6);
   }
 
-  // Without triangles nothing is hidden; the tolerance defaults to a
-  // thousandth of the model's diagonal.
+  // Without triangles nothing is hidden.
   SurfaceVisibilityHQ none;
   none.build({}, {}, orthographicView(), kSize, kSize);
   EXPECT_TRUE(none.visible(SbVec3f(0, 0, -1)));
-  SurfaceVisibilityHQ byDefault;
-  byDefault.build(quads.corners, quads.triangles, orthographicView(), kSize, kSize);
-  EXPECT_NEAR(byDefault.tolerance(), 1e-3f * std::sqrt(1.6f * 1.6f * 2 + 0.25f), 1e-6f);
   // Bad corner indices are left out, not read.
   SurfaceVisibilityHQ bad;
   bad.build(quads.corners, {0, 1, 99, -1, 0, 1}, orthographicView(), kSize, kSize);
   EXPECT_EQ(bad.numTriangles(), 0);
+}
+
+TEST(SurfaceVisibility, ByDefaultComparesAtTheScaleOfThePointsDepth)
+{
+  // The quads with and without one more triangle far away, and the sample
+  // torus on a ground plane 1000 times its size seen through the sample
+  // scene's camera; each also scaled by 1e-3 and by 1e4 with its view. The
+  // default tolerance is a quarter pixel at the point's depth: parts far
+  // away change nothing, and neither does the scale.
+  const Quads quads;
+  Model far = quads;
+  far.corners.insert(far.corners.end(),
+                     {SbVec3f(-1e4f, 0, 0), SbVec3f(-1e4f + 1, 0, 0), SbVec3f(-1e4f, 1, 0)});
+  far.triangles.insert(far.triangles.end(), {12, 13, 14});
+
+  Model grounded;
+  const hqtest::Surface torus = hqtest::trianglesOf(lvmodels::torus(1.0f, 0.35f, 64, 32));
+  grounded.corners = torus.points;
+  for (const std::vector<int> &face : torus.faces)
+    grounded.triangles.insert(grounded.triangles.end(), face.begin(), face.end());
+  const int b = int(grounded.corners.size());
+  const float half = 1350, low = -0.35f;
+  grounded.corners.insert(grounded.corners.end(), {SbVec3f(-half, -half, low), SbVec3f(half, -half, low),
+                                                   SbVec3f(half, half, low), SbVec3f(-half, half, low)});
+  grounded.triangles.insert(grounded.triangles.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+  const SbMatrix sampleView = [] {
+    SbViewVolume v;
+    v.perspective(0.785398f, 4.0f / 3, 1, 10);
+    v.rotateCamera(SbRotation(SbVec3f(1, 0, 0), 0.65f));
+    v.translateCamera(SbVec3f(0, -2.6f, 3.4f));
+    SbMatrix affine, projection;
+    v.getMatrices(affine, projection);
+    return affine * projection;
+  }();
+
+  struct Case {
+    const char *what;
+    SbVec3f point;
+    bool seen;
+  };
+  // One unit is 100 pixels at z = 0 in both views: a pixel is 0.01.
+  const std::vector<Case> onQuads = {
+      {"on the far quad", {-0.5f, 0.3f, 0}, true},
+      {"below the far quad by a tenth of a pixel", {-0.5f, 0.3f, -0.001f}, true},
+      {"below the far quad by a pixel", {-0.5f, 0.3f, -0.01f}, false},
+      {"far quad behind the near quad", {0, 0, 0}, false},
+      {"on the near quad", {0.1f, 0.2f, 0.5f}, true},
+  };
+  // A pixel is about 0.012 at the torus.
+  const std::vector<Case> onTorus = {
+      {"torus, top of the near side", {0, -1, 0.35f}, true},
+      {"torus, outside of the near side", {0, -1.35f, 0}, true},
+      {"torus, inside of the far side", {0, 0.65f, 0}, true},
+      {"torus, a pixel below the top of the near side", {0, -1, 0.34f}, false},
+      {"torus, outside of the far side", {0, 1.35f, 0}, false},
+      {"torus, bottom of the far side", {0, 1, -0.35f}, false},
+      {"ground in the torus's hole", {0, 0, low}, true},
+      {"ground before the torus", {0, -1.8f, low}, true},
+      {"ground behind the far side", {0, 1.45f, low}, false},
+  };
+  const struct Scene {
+    const char *name;
+    const Model &model;
+    SbMatrix view;
+    int width, height;
+    const std::vector<Case> &cases;
+  } scenes[] = {{"quads, orthographic", quads, orthographicView(), kSize, kSize, onQuads},
+                {"quads, perspective", quads, perspectiveView(), kSize, kSize, onQuads},
+                {"quads and a far triangle, orthographic", far, orthographicView(), kSize, kSize, onQuads},
+                {"quads and a far triangle, perspective", far, perspectiveView(), kSize, kSize, onQuads},
+                {"torus on a ground plane", grounded, sampleView, 400, 300, onTorus}};
+  for (const Scene &scene : scenes)
+    for (const float scale : {1e-3f, 1.0f, 1e4f}) {
+      std::vector<SbVec3f> corners = scene.model.corners;
+      for (SbVec3f &c : corners)
+        c *= scale;
+      SbMatrix shrink;
+      shrink.setScale(1 / scale);
+      SurfaceVisibilityHQ seen;
+      seen.build(corners, scene.model.triangles, shrink * scene.view, scene.width, scene.height);
+      for (const Case &c : scene.cases)
+        EXPECT_EQ(seen.visible(c.point * scale), c.seen)
+            << scene.name << ", scale " << scale << ": " << c.what;
+    }
 }
 
 TEST(VisibleLines, KeepsThePiecesOnSeenSurfaceWithValuesAtTheirNewEnds)

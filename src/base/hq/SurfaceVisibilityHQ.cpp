@@ -2,7 +2,6 @@
 
 #include <Lumivar/hq/SbHeModelHQ.h>
 
-#include <Inventor/SbBox3f.h>
 #include <Inventor/SbDPMatrix.h>
 
 #include <algorithm>
@@ -18,6 +17,10 @@ constexpr float kMargin = 32.0f;
 constexpr float kMinCell = 1.0f;
 constexpr float kMaxCell = 32.0f;
 constexpr double kMaxCells = 4e6;
+// By default a point is seen unless something lies in front of it by more
+// than this share of a pixel's size at its depth: a surface and what it
+// hides are compared at their own scale, whatever else the model holds.
+constexpr double kPixelShare = 0.25;
 // The planes a triangle is cut at, and so the corners of its pieces.
 constexpr int kPlanes = 5;
 constexpr int kMaxCorners = 3 + kPlanes;
@@ -111,10 +114,16 @@ void SurfaceVisibilityHQ::build(const std::vector<SbVec3f> &corners,
   const double planes[kPlanes][4] = {
       {0, 0, 1, 1}, {-1, 0, 0, bandX}, {1, 0, 0, bandX}, {0, -1, 0, bandY}, {0, 1, 0, bandY}};
 
+  // A shift of one pixel in x and in y, as clip space maps it back.
+  for (int c = 0; c < 4; ++c) {
+    pixelX_[c] = inverse_[0][c] / halfWidth_;
+    pixelY_[c] = inverse_[1][c] / halfHeight_;
+  }
+  tolerance_ = tolerance > 0 ? tolerance : 0.0f;
+
   // Per corner its clip-space point and the planes it lies beyond (a bit
   // each); kNotFinite for a corner that cannot be placed.
   constexpr unsigned kNotFinite = 1u << kPlanes;
-  SbBox3f box;
   std::vector<Homogeneous> clip(corners.size());
   std::vector<unsigned> beyond(corners.size());
   for (size_t i = 0; i < corners.size(); ++i) {
@@ -127,10 +136,7 @@ void SurfaceVisibilityHQ::build(const std::vector<SbVec3f> &corners,
     }
     for (int k = 0; k < kPlanes; ++k)
       beyond[i] |= side(planes[k], clip[i]) >= 0 ? 0u : 1u << k;
-    if (std::isfinite(p[0]) && std::isfinite(p[1]) && std::isfinite(p[2]))
-      box.extendBy(p);
   }
-  tolerance_ = tolerance > 0 ? tolerance : (box.isEmpty() ? 0.0f : 1e-3f * (box.getMax() - box.getMin()).length());
 
   const int numCorners = int(corners.size());
   Homogeneous polygon[kMaxCorners], cut[kMaxCorners];
@@ -242,6 +248,20 @@ void SurfaceVisibilityHQ::build(const std::vector<SbVec3f> &corners,
   }
 }
 
+double SurfaceVisibilityHQ::pixelSq(const SbVec3f &point, double w) const
+{
+  // (point, 1) maps to clip space h with h.w = w; h plus w/halfWidth in x
+  // maps back to (point, 1) + w pixelX_, one pixel beside the point at its
+  // depth.
+  double least = HUGE_VAL;
+  for (const double *a : {pixelX_, pixelY_}) {
+    const double d[3] = {a[0] - a[3] * point[0], a[1] - a[3] * point[1], a[2] - a[3] * point[2]};
+    const double scale = w / (1 + w * a[3]);
+    least = std::min(least, (d[0] * d[0] + d[1] * d[1] + d[2] * d[2]) * scale * scale);
+  }
+  return least;
+}
+
 bool SurfaceVisibilityHQ::visible(const SbVec3f &point) const
 {
   if (tris_.empty())
@@ -258,6 +278,7 @@ bool SurfaceVisibilityHQ::visible(const SbVec3f &point) const
     return true;
 
   const size_t cell = size_t(fr) * gridW_ + size_t(fc);
+  double toleranceSq = -1; // found when a triangle lies in front
   for (int k = cellStart_[cell]; k < cellStart_[cell + 1]; ++k) {
     const Tri &t = tris_[size_t(cellTris_[size_t(k)])];
     // Barycentric weights of the point in the screen triangle; a point on
@@ -279,7 +300,10 @@ bool SurfaceVisibilityHQ::visible(const SbVec3f &point) const
     const Homogeneous hit = transformPoint(inverse_, px / halfWidth_, py / halfHeight_, z);
     const double gap[3] = {hit.h[0] / hit.h[3] - point[0], hit.h[1] / hit.h[3] - point[1],
                            hit.h[2] / hit.h[3] - point[2]};
-    if (gap[0] * gap[0] + gap[1] * gap[1] + gap[2] * gap[2] > double(tolerance_) * tolerance_)
+    if (toleranceSq < 0)
+      toleranceSq = tolerance_ > 0 ? double(tolerance_) * tolerance_
+                                   : kPixelShare * kPixelShare * pixelSq(point, h.h[3]);
+    if (gap[0] * gap[0] + gap[1] * gap[1] + gap[2] * gap[2] > toleranceSq)
       return false; // a nearer part of the model covers the point
   }
   return true;
