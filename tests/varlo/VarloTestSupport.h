@@ -35,6 +35,7 @@ struct VarloInspector {
   VARLO_MEMBER(pipelineSwitch)
   VARLO_MEMBER(lineOutput)
   VARLO_MEMBER(colouredLineOutput)
+  VARLO_MEMBER(faceDepth)
   VARLO_MEMBER(hiddenLineStyles)
   VARLO_MEMBER(generateWingedEdgeNode)
   VARLO_MEMBER(displayStrokes)
