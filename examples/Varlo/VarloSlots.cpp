@@ -231,6 +231,8 @@ void VarloApplication::changeLineStyleMode(bool on)
 void VarloApplication::changeLineStripMode(bool on)
 {
   SoLineShape::showLineStrips = on;
+  // A library flag, not a field: nothing else tells the viewer to redraw.
+  render();
 }
 
 void VarloApplication::changeLineColorMode(int button)
