@@ -131,6 +131,9 @@ private:
   // The depth the coloured pipeline judges its lines against in
   // "Wireframe": the faces with Hide Backfaces, else nothing.
   void updateFaceDepth();
+  // The info line's file name: the path, shortened to fit, and a note
+  // after it that is always shown whole.
+  void showModelName(const QString &path, const QString &note);
   // Frames the model just loaded: the mesh generator rebuilds in a delayed
   // sensor, which must run before the bounding box is taken.
   void viewWholeModel();

@@ -421,14 +421,14 @@ bool VarloApplication::loadModel(const char *path)
   read->unref();
   updateWingedEdgeGeneration();
   // The info line names the model shown.
-  QString shown = QFile::decodeName(path);
+  QString note;
   if (strips) {
     std::cout << "Model loaded!" << std::endl;
   } else {
     std::printf("%s holds no triangle strips, so it gives no mesh\n", path);
-    shown += " (no triangle strips: no mesh)";
+    note = " (no triangle strips: no mesh)";
   }
-  fileNameLabel->setText(shown);
+  showModelName(QFile::decodeName(path), note);
   resetSceneTransforms();
   return true;
 }
