@@ -88,17 +88,24 @@ QLabel *newLabel(const QString &text, const char *name)
   return label;
 }
 
-// A label for a file path: it shows as much of the path as fits, with the
-// middle left out, so that a long path does not widen the window; text()
-// keeps the whole path.
+// A label for a file path and a note after it: it shows as much of the
+// path as fits, with the middle left out, so that a long path does not
+// widen the window; the note stays whole. text() keeps both.
 class PathLabel : public QLabel {
 public:
   using QLabel::QLabel;
 
+  void setPath(const QString &path, const QString &note)
+  {
+    note_ = note;
+    setText(path + note);
+  }
+
   QSize minimumSizeHint() const override
   {
     QSize size = QLabel::minimumSizeHint();
-    size.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("(none)")));
+    size.setWidth(fontMetrics().horizontalAdvance(QStringLiteral("(none)")) +
+                  fontMetrics().horizontalAdvance(note_));
     return size;
   }
 
@@ -107,10 +114,21 @@ protected:
   {
     QPainter painter(this);
     const QRect room = contentsRect();
-    const QString shown = fontMetrics().elidedText(text(), Qt::ElideMiddle, room.width());
+    const QString whole = text();
+    const QString note = whole.endsWith(note_) ? note_ : QString();
+    const int noteWidth = fontMetrics().horizontalAdvance(note);
+    const QString shown =
+        noteWidth < room.width()
+            ? fontMetrics().elidedText(whole.left(whole.size() - note.size()), Qt::ElideMiddle,
+                                       room.width() - noteWidth) +
+                  note
+            : fontMetrics().elidedText(whole, Qt::ElideRight, room.width());
     style()->drawItemText(&painter, room, int(alignment()), palette(), isEnabled(), shown,
                           foregroundRole());
   }
+
+private:
+  QString note_;
 };
 
 // A row of a label and a check box without text, both with the same name.
@@ -230,6 +248,11 @@ void VarloApplication::buildInfoLine(QWidget *box)
   add(line, newLabel("Fps:", "FPS Label"));
   fpsLabel = add(line, newLabel("0", "FPS Number"));
   add(line, newLabel("", "Misc Space Label"), 1);
+}
+
+void VarloApplication::showModelName(const QString &path, const QString &note)
+{
+  static_cast<PathLabel *>(fileNameLabel)->setPath(path, note);
 }
 
 QMainWindow *VarloApplication::newToolWindow(const char *name,

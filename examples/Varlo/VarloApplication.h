@@ -128,6 +128,12 @@ private:
   // (the model shown stays, and its name) when the file gives no scene.
   bool loadModel(const char *path);
   void resetSceneTransforms();
+  // The depth the coloured pipeline judges its lines against in
+  // "Wireframe": the faces with Hide Backfaces, else nothing.
+  void updateFaceDepth();
+  // The info line's file name: the path, shortened to fit, and a note
+  // after it that is always shown whole.
+  void showModelName(const QString &path, const QString &note);
   // Frames the model just loaded: the mesh generator rebuilds in a delayed
   // sensor, which must run before the bounding box is taken.
   void viewWholeModel();
@@ -157,6 +163,9 @@ private:
   QMainWindow *newToolWindow(const char *name, const QString &caption);
   // Immediate redraw of the viewer, skipped while the window is not shown.
   void render();
+  // A frame drawn for its side effects (an armed line output) and not
+  // shown; skipped while the window is not shown.
+  void renderUnshown();
   // The common part of the line and steganography exports.
   bool askPdfFileName(QString &path);
   // Arms the line output of the pipeline shown for the path and writes the
@@ -227,6 +236,9 @@ private:
   SoLineOutput *lineOutput = nullptr;
   // The line output of the coloured pipeline.
   SoLineOutput *colouredLineOutput = nullptr;
+  // Before the coloured pipeline's remover: clears the depth buffer (child
+  // 0) and fills it with the faces (child 1); see updateFaceDepth.
+  SoSwitch *faceDepth = nullptr;
   SoWingedEdgeOutput *wingedEdgeOutput = nullptr;
   SoLineShape *lineShape = nullptr;
   SoLinePurifier *zigZagPurifier = nullptr;

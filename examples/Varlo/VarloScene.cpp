@@ -3,6 +3,7 @@
 
 #include <Lumivar/edges/SoGenerateEdgesFeatureLines.h>
 #include <Lumivar/edges/SoGenerateEdgesSilhouette.h>
+#include <Lumivar/effects/SoClearGLBuffers.h>
 #include <Lumivar/lines/SoDisplayStrokes.h>
 #include <Lumivar/lines/SoLineColor.h>
 #include <Lumivar/lines/SoLineConcatenator.h>
@@ -50,6 +51,7 @@
 #include <iostream>
 #include <string>
 
+#include <GL/gl.h>
 #include <unistd.h>
 
 namespace {
@@ -190,6 +192,18 @@ void VarloApplication::createScene()
   auto *coloured = new SoSeparator;
   pipelineSwitch->addChild(coloured);
   coloured->addChild(new SoLineConcatenator);
+  // In "Wireframe" the display node's wide mesh lines lie in the depth
+  // buffer over the faces, where they would hide the lines drawn on the
+  // same edges: the remover sees the depth of the faces alone, as in the
+  // other modes (none with the back faces shown, as "Line Styles" has it).
+  faceDepth = new SoSwitch;
+  auto *clearDepth = new SoClearGLBuffers;
+  clearDepth->whichGLbuffers = GL_DEPTH_BUFFER_BIT;
+  faceDepth->addChild(clearDepth);
+  auto *faces = new SoWingedEdge;
+  faces->visualizationMode = SoWingedEdge::VIS_MODE_Z_BUFFER;
+  faceDepth->addChild(faces);
+  coloured->addChild(faceDepth);
   colouredRemover = new SoLineHiddenLineRemover;
   coloured->addChild(colouredRemover);
   // The line exports while this pipeline is shown write its lines.
@@ -407,14 +421,14 @@ bool VarloApplication::loadModel(const char *path)
   read->unref();
   updateWingedEdgeGeneration();
   // The info line names the model shown.
-  QString shown = QFile::decodeName(path);
+  QString note;
   if (strips) {
     std::cout << "Model loaded!" << std::endl;
   } else {
     std::printf("%s holds no triangle strips, so it gives no mesh\n", path);
-    shown += " (no triangle strips: no mesh)";
+    note = " (no triangle strips: no mesh)";
   }
-  fileNameLabel->setText(shown);
+  showModelName(QFile::decodeName(path), note);
   resetSceneTransforms();
   return true;
 }
@@ -447,6 +461,15 @@ void VarloApplication::updateBackground()
   baseColor->rgb.setValue(c, c, c);
   viewer->setBackgroundColor(SbColor(1 - c, 1 - c, 1 - c));
   wingedEdge->setLineColor(c, c, c);
+}
+
+void VarloApplication::updateFaceDepth()
+{
+  int which = SO_SWITCH_NONE;
+  if (wingedEdge->visualizationMode.getValue() == SoWingedEdge::VIS_MODE_LINES)
+    which = wingedEdge->hideBackfaces.getValue() ? SO_SWITCH_ALL : 0;
+  if (faceDepth->whichChild.getValue() != which)
+    faceDepth->whichChild = which;
 }
 
 void VarloApplication::updateWingedEdgeGeneration()

@@ -19,6 +19,7 @@
 
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
 #include <Inventor/SoDB.h>
+#include <Inventor/SoSceneManager.h>
 #include <Inventor/sensors/SoSensorManager.h>
 #include <Inventor/nodes/SoSeparator.h>
 #include <Inventor/nodes/SoSwitch.h>
@@ -26,6 +27,7 @@
 
 #include <QCheckBox>
 #include <QFile>
+#include <QGLWidget>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -60,6 +62,16 @@ void VarloApplication::render()
   // before the viewer has a GL context to draw into.
   if (viewer && isVisible())
     viewer->render();
+}
+
+void VarloApplication::renderUnshown()
+{
+  auto *area = qobject_cast<QGLWidget *>(viewer ? viewer->getGLWidget() : nullptr);
+  if (!area || !isVisible())
+    return;
+  // Into the back buffer, which the next render clears before it is shown.
+  area->makeCurrent();
+  viewer->getSceneManager()->render();
 }
 
 void VarloApplication::about()
@@ -138,6 +150,7 @@ void VarloApplication::changeBackfacesMode(int id)
 {
   static bool flag = true;
   wingedEdge->hideBackfaces = toggle(appearanceMenu, id, flag);
+  updateFaceDepth();
 }
 
 void VarloApplication::changeSilhouetteMode(bool on)
@@ -218,6 +231,8 @@ void VarloApplication::changeLineStyleMode(bool on)
 void VarloApplication::changeLineStripMode(bool on)
 {
   SoLineShape::showLineStrips = on;
+  // A library flag, not a field: nothing else tells the viewer to redraw.
+  render();
 }
 
 void VarloApplication::changeLineColorMode(int button)
@@ -378,6 +393,7 @@ void VarloApplication::changeVisualizationMode(int button)
   int mode;
   if (lookUp(modes, button, mode))
     wingedEdge->visualizationMode = mode;
+  updateFaceDepth();
 }
 
 void VarloApplication::changeCurvatureMode(int button)
@@ -412,6 +428,16 @@ void VarloApplication::armLineOutput(const QString &path, bool pdf,
     output->writePDF();
   } else {
     output->writeTXT();
+  }
+  // In "Wireframe" the coloured pipeline shows the mesh lines that the
+  // display node draws itself, which are no strokes: the file is written
+  // from a frame in which they are sent down as lines (judged against the
+  // faces as "Line Styles" judges them), a frame that is never shown.
+  if (output == colouredLineOutput &&
+      wingedEdge->visualizationMode.getValue() == SoWingedEdge::VIS_MODE_LINES) {
+    wingedEdge->sendLines = TRUE;
+    renderUnshown();
+    wingedEdge->sendLines = FALSE;
   }
   // Written now: a scheduled redraw would let a second export re-arm the
   // node before this one is written.

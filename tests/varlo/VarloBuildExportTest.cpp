@@ -9,6 +9,9 @@
 
 #include <Lumivar/lines/SoLineOutput.h>
 
+#include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
+#include <Inventor/nodes/SoCamera.h>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QImage>
@@ -256,5 +259,68 @@ TEST(VarloBuildExport, EveryExportItemWritesAtOnceInEitherPipeline)
       ASSERT_TRUE(exists(coded));
       oracle.expectPdf(coded);
     }
+  }
+}
+
+// "Wireframe", the view tilted: "Write Lines to PDF" with "Line Styles" off
+// writes the lines the screen shows, the visible mesh lines (which the
+// display node draws itself) and the silhouettes, as the export with "Line
+// Styles" on holds them; so it does with no edge kind chosen and with the
+// back faces shown. Afterwards the view is drawn as before the export.
+TEST(VarloBuildExport, WireframeHoldsTheMeshLinesInEitherPipeline)
+{
+  window();
+  loadModel("models/torus.iv");
+  inspect().viewer()->getCamera()->orientation = SbRotation(SbVec3f(1, 0, 0), 0.6f);
+  inspect().viewer()->viewAll();
+  chooseVisualization("Flat Shading");
+  settle(100);
+  const PixelSet footprint = modelPixels(renderFrame());
+  ASSERT_GT(footprint.count(), 10000);
+  const PageToWindow map(footprint);
+  QAction *hideBackfaces = menuItem(inspect().appearanceMenu(), "&Hide Backfaces");
+  chooseVisualization("Wireframe");
+
+  struct Case {
+    const char *name;
+    bool silhouettes;
+    bool hideBackfaces;
+  } cases[] = {{"silhouettes", true, true},
+               {"no edge kind", false, true},
+               {"back faces shown", true, false}};
+  lvtest::TempDir dir;
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    checkBox("Visualization", "Silhouette Edges")->setChecked(c.silhouettes);
+    if (hideBackfaces->isChecked() != c.hideBackfaces)
+      hideBackfaces->trigger();
+    PixelSet ink[2] = {PixelSet(0, 0), PixelSet(0, 0)};
+    Frame screen;
+    for (bool lineStyles : {true, false}) {
+      checkBox("Line Style and Texture Settings", "Line Styles")->setChecked(lineStyles);
+      settle(100);
+      screen = renderFrame();
+      const std::string pdf = dir.file(std::string(c.name) + (lineStyles ? "-on" : "-off") + ".pdf");
+      answerFileDialogs({QString::fromStdString(pdf)});
+      menuItem(inspect().fileMenu(), "Write Lines to &PDF File ...")->trigger();
+      ASSERT_TRUE(exists(pdf));
+      ASSERT_EQ(lvtest::qpdfCheck(pdf).exitCode, 0);
+      ink[lineStyles] = pdfInk(pdf, map, footprint.width, footprint.height);
+    }
+    keepPicture(screen, std::string("wireframe-export-screen-") + c.name);
+    const PixelSet &on = ink[1], &off = ink[0];
+    ASSERT_GT(on.count(), footprint.count() / 10);
+    // As much as with "Line Styles", and the same lines: not a blob.
+    EXPECT_GT(off.count(), on.count() / 2);
+    EXPECT_LT(off.count(), on.count() * 3 / 2);
+    EXPECT_GT(on.grown(2).covers(off), 0.95);
+    EXPECT_GT(off.grown(2).covers(on), 0.95);
+    // On the lines of the screen, and on the model.
+    const PixelSet shown = inkPixels(screen);
+    EXPECT_GT(shown.count(), footprint.count() / 10);
+    EXPECT_GT(shown.grown(3).covers(off), 0.97);
+    EXPECT_GT(footprint.grown(3).covers(off), 0.99);
+    // The display node draws the mesh lines again.
+    EXPECT_EQ(renderFrame().countDifferences(screen), 0);
   }
 }

@@ -7,6 +7,7 @@
 #include "VarloTestSupport.h"
 
 #include <Lumivar/mesh/SoGenerateWingedEdge.h>
+#include <Lumivar/mesh/SoWingedEdge.h>
 
 #include <Inventor/Qt/viewers/SoQtExaminerViewer.h>
 #include <Inventor/SbViewVolume.h>
@@ -22,6 +23,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <set>
 #include <vector>
 
@@ -301,6 +303,75 @@ TEST(VarloBuildWireframe, VisibleMeshLinesAreInked)
       EXPECT_LT(covers, 0.75) << "frame " << k;
       EXPECT_LT(countOf(without(ink, footprint)), area / 50) << "frame " << k;
     }
+  }
+  chooseVisualization("Flat Shading");
+  settle(100);
+}
+
+// "Wireframe" with "Line Styles" off, the view tilted: the display node
+// draws the mesh lines, the coloured pipeline the silhouettes, judged
+// against the faces as in "Flat Shading": the silhouette pixels of "Flat
+// Shading" show the visible style's colour here too, and that colour stays
+// on them. The mesh lines are drawn in blue, which no preset gives a
+// silhouette, so that they cannot stand in for one.
+TEST(VarloBuildWireframe, WithoutLineStylesSilhouettesKeepTheVisibleStyle)
+{
+  window();
+  loadModel("models/torus.iv");
+  inspect().wingedEdge()->setLineColor(0.0f, 0.0f, 1.0f);
+  struct Case {
+    const char *name;
+    float tilt;  // radians about the x axis
+  } cases[] = {{"tilted 0.6", 0.6f}, {"tilted 1.0", 1.0f}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    inspect().viewer()->getCamera()->orientation = SbRotation(SbVec3f(1, 0, 0), c.tilt);
+    inspect().viewer()->viewAll();
+    settle(100);
+    const Frame plain = show("Flat Shading", false, false);
+    const Frame flat = show("Flat Shading", true, false);
+    const Frame wire = show("Wireframe", true, false);
+    ASSERT_GT(wire.width, 0);
+    keepPicture(flat, std::string("no-line-styles-flat-") + c.name);
+    keepPicture(wire, std::string("no-line-styles-wireframe-") + c.name);
+
+    // The visible style's colour is the commonest where the silhouettes
+    // change the shaded view.
+    auto colourAt = [](const Frame &f, int x, int y) {
+      const unsigned char *p = f.at(x, y);
+      return std::array<int, 3>{p[0], p[1], p[2]};
+    };
+    std::map<std::array<int, 3>, int> seen;
+    for (int y = 0; y < flat.height; ++y)
+      for (int x = 0; x < flat.width; ++x)
+        if (colourAt(flat, x, y) != colourAt(plain, x, y))
+          ++seen[colourAt(flat, x, y)];
+    ASSERT_FALSE(seen.empty());
+    const std::array<int, 3> visible =
+        std::max_element(seen.begin(), seen.end(),
+                         [](const auto &a, const auto &b) { return a.second < b.second; })
+            ->first;
+    auto inVisibleColour = [&](const Frame &f, const Frame *changedFrom) {
+      PixelSet set(f.width, f.height);
+      for (int y = 0; y < f.height; ++y)
+        for (int x = 0; x < f.width; ++x) {
+          const std::array<int, 3> p = colourAt(f, x, y);
+          if (std::abs(p[0] - visible[0]) <= 8 && std::abs(p[1] - visible[1]) <= 8 &&
+              std::abs(p[2] - visible[2]) <= 8 &&
+              (!changedFrom || p != colourAt(*changedFrom, x, y)))
+            set.set(x, y);
+        }
+      return set;
+    };
+    const PixelSet silhouettes = inVisibleColour(flat, &plain);
+    // Two outlines, each a few pixels wide and hundreds of pixels long.
+    ASSERT_GT(silhouettes.count(), 2000);
+
+    const PixelSet ink = inVisibleColour(wire, nullptr);
+    EXPECT_GT(ink.covers(silhouettes), 0.9);
+    EXPECT_LT(ink.count() - (ink & silhouettes.grown(2)).count(), silhouettes.count() / 10);
+    // The mesh lines are still there.
+    EXPECT_GT(wire.countColour(0, 0, 255, 8), silhouettes.count());
   }
   chooseVisualization("Flat Shading");
   settle(100);

@@ -19,9 +19,12 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QPaintDevice>
+#include <QPaintEngine>
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <fstream>
 #include <string>
 
@@ -40,6 +43,69 @@ Separator {
   IndexedTriangleStripSet { coordIndex [ 0, 1, 2, 3, -1 ] }
 }
 )";
+
+// One square of a face set: no triangle strip, so no mesh.
+const char *const kFaces = R"(#Inventor V2.1 ascii
+Separator {
+  Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0 ] }
+  IndexedFaceSet { coordIndex [ 0, 1, 3, 2, -1 ] }
+}
+)";
+
+// The text a widget paints: a paint device whose engine keeps the text
+// items and draws nothing else.
+class PaintedText : public QPaintDevice {
+public:
+  explicit PaintedText(QSize size) : size_(size) {}
+  QPaintEngine *paintEngine() const override { return &engine_; }
+  QString text() const { return engine_.text; }
+
+protected:
+  int metric(PaintDeviceMetric metric) const override
+  {
+    switch (metric) {
+    case PdmWidth:
+      return size_.width();
+    case PdmHeight:
+      return size_.height();
+    case PdmWidthMM:
+      return size_.width() * 254 / 960;
+    case PdmHeightMM:
+      return size_.height() * 254 / 960;
+    case PdmDepth:
+      return 32;
+    case PdmDevicePixelRatioScaled:
+      return int(devicePixelRatioFScale());
+    case PdmNumColors:
+      return INT_MAX;
+    case PdmDevicePixelRatio:
+      return 1;
+    default: // dots per inch
+      return 96;
+    }
+  }
+
+private:
+  struct Engine : QPaintEngine {
+    Engine() : QPaintEngine(QPaintEngine::AllFeatures) {}
+    bool begin(QPaintDevice *) override { return true; }
+    bool end() override { return true; }
+    void updateState(const QPaintEngineState &) override {}
+    void drawPixmap(const QRectF &, const QPixmap &, const QRectF &) override {}
+    void drawTextItem(const QPointF &, const QTextItem &item) override { text += item.text(); }
+    Type type() const override { return QPaintEngine::User; }
+    QString text;
+  };
+  QSize size_;
+  mutable Engine engine_;
+};
+
+QString paintedText(QWidget *widget)
+{
+  PaintedText device(widget->size());
+  widget->render(&device);
+  return device.text();
+}
 
 void writeFile(const std::string &path, const std::string &text)
 {
@@ -277,12 +343,7 @@ TEST(VarloLoad, ModelWithoutTriangleStripsSaysItGivesNoMesh)
 {
   window();
   lvtest::TempDir dir;
-  writeFile(dir.file("faces.iv"), R"(#Inventor V2.1 ascii
-Separator {
-  Coordinate3 { point [ 0 0 0, 1 0 0, 0 1 0, 1 1 0 ] }
-  IndexedFaceSet { coordIndex [ 0, 1, 3, 2, -1 ] }
-}
-)");
+  writeFile(dir.file("faces.iv"), kFaces);
   answerFileDialogs({QString::fromStdString(dir.file("faces.iv"))});
   CaptureStdout out;
   menuItem(inspect().fileMenu(), "&Open Model File")->trigger();
@@ -354,7 +415,9 @@ TEST(VarloLoad, CancelledDialog)
 }
 
 // A model opened by its full path keeps the window at its size: the info
-// line shows as much of the path as fits, and the label still holds it all.
+// line shows as much of the path as fits, its start and its end, and the
+// label still holds it all. The note of a file that gives no mesh is shown
+// whole, after the shortened path.
 TEST(VarloLoad, FullPathKeepsTheWindowSize)
 {
   window();
@@ -364,16 +427,34 @@ TEST(VarloLoad, FullPathKeepsTheWindowSize)
   const std::string deep = dir.file(std::string(150, 'f'));
   ASSERT_EQ(mkdir(deep.c_str(), 0755), 0);
   writeFile(deep + "/square.iv", kSquare);
-  const std::string paths[] = {demoDir() + "/models/torus.iv", deep + "/square.iv"};
-  for (const std::string &path : paths) {
-    SCOPED_TRACE(path);
-    answerFileDialogs({QString::fromStdString(path)});
-    menuItem(inspect().fileMenu(), "&Open Model File")->trigger();
+  writeFile(deep + "/faces.iv", kFaces);
+  const std::string note = " (no triangle strips: no mesh)";
+  const struct {
+    std::string path;
+    std::string note;
+  } rows[] = {{demoDir() + "/models/torus.iv", ""},
+              {deep + "/square.iv", ""},
+              {deep + "/faces.iv", note}};
+  for (const auto &row : rows) {
+    SCOPED_TRACE(row.path);
+    answerFileDialogs({QString::fromStdString(row.path)});
+    {
+      CaptureStdout quiet;
+      menuItem(inspect().fileMenu(), "&Open Model File")->trigger();
+    }
     settle(100);
     auto *label = child<QLabel>(window(), "Filename");
-    EXPECT_EQ(label->text().toStdString(), path);
+    EXPECT_EQ(label->text().toStdString(), row.path + row.note);
     EXPECT_EQ(window()->width(), 800);
     EXPECT_EQ(window()->height(), 600);
     EXPECT_LE(label->geometry().right(), window()->width());
+
+    const QString shown = paintedText(label);
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(shown), label->contentsRect().width());
+    EXPECT_TRUE(shown.startsWith(QString::fromStdString(row.path.substr(0, 4))))
+        << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QString::fromStdString(row.path.substr(row.path.size() - 3) +
+                                                      row.note)))
+        << shown.toStdString();
   }
 }

@@ -126,3 +126,37 @@ TEST(VarloRender, HideBackfacesHidesTheBackLinesInTheLineModes)
     }
   }
 }
+
+// "Show Line Strips" is a library flag, no field: ticking it redraws the
+// view at once, showing what a full redraw shows (the strips of the
+// silhouettes drawn over them), and unticking it gives the first view back.
+TEST(VarloRender, ShowLineStripsRedrawsAtOnce)
+{
+  window();
+  loadModel("models/torus.iv");
+  checkBox("Visualization", "Silhouette Edges")->setChecked(true);
+  chooseVisualization("Z-Buffer");
+  settle(100);
+  const Frame plain = renderFrame();
+  ASSERT_GT(plain.countInk(), 3000);
+  QCheckBox *strips = checkBox("Line Style and Texture Settings", "Line Strips");
+  ASSERT_FALSE(strips->isChecked());
+
+  const Frame ticked = lastFrameDrawnBy([strips] {
+    strips->setChecked(true);
+    settle(100);
+  });
+  keepPicture(ticked, "line-strips");
+  ASSERT_GT(ticked.width, 0) << "no frame drawn";
+  EXPECT_EQ(ticked.countDifferences(renderFrame()), 0);
+  // The strips add lines around the strokes, but stay near them.
+  EXPECT_GT(ticked.countDifferences(plain), plain.countInk() / 10);
+  EXPECT_LT(ticked.countInk(), plain.countInk() * 4);
+
+  const Frame unticked = lastFrameDrawnBy([strips] {
+    strips->setChecked(false);
+    settle(100);
+  });
+  ASSERT_GT(unticked.width, 0) << "no frame drawn";
+  EXPECT_EQ(unticked.countDifferences(plain), 0);
+}

@@ -93,16 +93,21 @@ TEST(VarloScene, PipelinesInOrder)
   EXPECT_EQ(textured->getChild(3), w.texturedRemover());
 
   types = childTypes(coloured);
-  ASSERT_EQ(types.size(), 5u + 18);
+  ASSERT_EQ(types.size(), 6u + 18);
   EXPECT_EQ(types[0], "SoLineConcatenator");
-  EXPECT_EQ(coloured->getChild(1), w.colouredRemover());
-  EXPECT_EQ(coloured->getChild(2), w.colouredLineOutput());
+  // The depth the remover judges against in "Wireframe": cleared, then
+  // the faces'.
+  EXPECT_EQ(coloured->getChild(1), w.faceDepth());
+  EXPECT_EQ(childTypes(w.faceDepth()),
+            (std::vector<std::string>{"SoClearGLBuffers", "SoWingedEdge"}));
+  EXPECT_EQ(coloured->getChild(2), w.colouredRemover());
+  EXPECT_EQ(coloured->getChild(3), w.colouredLineOutput());
   EXPECT_NE(w.colouredLineOutput(), w.lineOutput());
-  EXPECT_EQ(types[3], "SoLineSubdivider");
-  EXPECT_EQ(types[4], "SoCycleObjectIds");
+  EXPECT_EQ(types[4], "SoLineSubdivider");
+  EXPECT_EQ(types[5], "SoCycleObjectIds");
 
   auto *texturedDashes = static_cast<SoLineSubdivider *>(textured->getChild(10));
-  auto *colouredDashes = static_cast<SoLineSubdivider *>(coloured->getChild(3));
+  auto *colouredDashes = static_cast<SoLineSubdivider *>(coloured->getChild(4));
   EXPECT_FLOAT_EQ(texturedDashes->subdivideLength.getValue(), 10);
   EXPECT_EQ(texturedDashes->numDashes.getValue(), 2);
   EXPECT_FLOAT_EQ(colouredDashes->subdivideLength.getValue(), 10);

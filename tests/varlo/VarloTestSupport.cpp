@@ -53,6 +53,8 @@ namespace {
 struct Probe {
   int frames = 0;
   bool grab = false;
+  // Reads every frame back, keeping the last.
+  bool grabEvery = false;
   Frame frame;
 
   static void callback(void *data, SoAction *action)
@@ -61,7 +63,7 @@ struct Probe {
       return;
     auto *probe = static_cast<Probe *>(data);
     ++probe->frames;
-    if (!probe->grab)
+    if (!probe->grab && !probe->grabEvery)
       return;
     GLint viewport[4];
     glGetIntegerv(GL_VIEWPORT, viewport);
@@ -368,6 +370,16 @@ Frame renderFrame()
   probe.grab = true;
   inspect().viewer()->render();
   settle(0);
+  return probe.frame;
+}
+
+Frame lastFrameDrawnBy(const std::function<void()> &action)
+{
+  window();
+  probe.frame = Frame();
+  probe.grabEvery = true;
+  action();
+  probe.grabEvery = false;
   return probe.frame;
 }
 

@@ -35,6 +35,7 @@ struct VarloInspector {
   VARLO_MEMBER(pipelineSwitch)
   VARLO_MEMBER(lineOutput)
   VARLO_MEMBER(colouredLineOutput)
+  VARLO_MEMBER(faceDepth)
   VARLO_MEMBER(hiddenLineStyles)
   VARLO_MEMBER(generateWingedEdgeNode)
   VARLO_MEMBER(displayStrokes)
@@ -101,6 +102,9 @@ struct Frame {
   const unsigned char *at(int x, int y) const { return &rgb[size_t((y * width + x) * 3)]; }
 };
 Frame renderFrame();
+// Runs `action` and gives the last frame drawn while it ran, or an empty
+// frame (width 0) when nothing was drawn.
+Frame lastFrameDrawnBy(const std::function<void()> &action);
 // Writes the frame as a PNG named after the program and `name` into the
 // folder that the environment variable VARLO_TEST_PICTURES names, to be
 // looked at; does nothing without it.
