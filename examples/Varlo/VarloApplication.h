@@ -128,8 +128,9 @@ private:
   // (the model shown stays, and its name) when the file gives no scene.
   bool loadModel(const char *path);
   void resetSceneTransforms();
-  // The depth the coloured pipeline judges its lines against in
-  // "Wireframe": the faces with Hide Backfaces, else nothing.
+  // The depth both pipelines judge their lines against where the display
+  // node draws lines of its own ("Wireframe" without "Line Styles",
+  // "Curvature Directions"): the faces with Hide Backfaces, else nothing.
   void updateFaceDepth();
   // The info line's file name: the path, shortened to fit, and a note
   // after it that is always shown whole.
@@ -236,8 +237,9 @@ private:
   SoLineOutput *lineOutput = nullptr;
   // The line output of the coloured pipeline.
   SoLineOutput *colouredLineOutput = nullptr;
-  // Before the coloured pipeline's remover: clears the depth buffer (child
-  // 0) and fills it with the faces (child 1); see updateFaceDepth.
+  // Before the pipelines and their hidden-line removers: clears the depth
+  // buffer (child 0) and fills it with the faces (child 1); see
+  // updateFaceDepth.
   SoSwitch *faceDepth = nullptr;
   SoWingedEdgeOutput *wingedEdgeOutput = nullptr;
   SoLineShape *lineShape = nullptr;

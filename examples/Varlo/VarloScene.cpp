@@ -149,6 +149,20 @@ void VarloApplication::createScene()
   sharpEdges = new SoGenerateEdgesFeatureLines(3);
   model->addChild(sharpEdges);
 
+  // Where the display node draws wide lines of its own (mesh lines in
+  // "Wireframe" without "Line Styles", curvature marks), they lie in the
+  // depth buffer over the faces and would hide the lines drawn on them:
+  // the hidden-line removers of both pipelines see the depth of the faces
+  // alone, as in the other modes (none with the back faces shown).
+  faceDepth = new SoSwitch;
+  auto *clearDepth = new SoClearGLBuffers;
+  clearDepth->whichGLbuffers = GL_DEPTH_BUFFER_BIT;
+  faceDepth->addChild(clearDepth);
+  auto *faces = new SoWingedEdge;
+  faces->visualizationMode = SoWingedEdge::VIS_MODE_Z_BUFFER;
+  faceDepth->addChild(faces);
+  model->addChild(faceDepth);
+
   pipelineSwitch = new SoSwitch;
   pipelineSwitch->whichChild = 0;
   model->addChild(pipelineSwitch);
@@ -192,18 +206,6 @@ void VarloApplication::createScene()
   auto *coloured = new SoSeparator;
   pipelineSwitch->addChild(coloured);
   coloured->addChild(new SoLineConcatenator);
-  // In "Wireframe" the display node's wide mesh lines lie in the depth
-  // buffer over the faces, where they would hide the lines drawn on the
-  // same edges: the remover sees the depth of the faces alone, as in the
-  // other modes (none with the back faces shown, as "Line Styles" has it).
-  faceDepth = new SoSwitch;
-  auto *clearDepth = new SoClearGLBuffers;
-  clearDepth->whichGLbuffers = GL_DEPTH_BUFFER_BIT;
-  faceDepth->addChild(clearDepth);
-  auto *faces = new SoWingedEdge;
-  faces->visualizationMode = SoWingedEdge::VIS_MODE_Z_BUFFER;
-  faceDepth->addChild(faces);
-  coloured->addChild(faceDepth);
   colouredRemover = new SoLineHiddenLineRemover;
   coloured->addChild(colouredRemover);
   // The line exports while this pipeline is shown write its lines.
@@ -465,8 +467,11 @@ void VarloApplication::updateBackground()
 
 void VarloApplication::updateFaceDepth()
 {
+  const int mode = wingedEdge->visualizationMode.getValue();
+  const bool ownLines = mode == SoWingedEdge::VIS_MODE_DIRECTION_LINES ||
+                        (mode == SoWingedEdge::VIS_MODE_LINES && !wingedEdge->sendLines.getValue());
   int which = SO_SWITCH_NONE;
-  if (wingedEdge->visualizationMode.getValue() == SoWingedEdge::VIS_MODE_LINES)
+  if (ownLines)
     which = wingedEdge->hideBackfaces.getValue() ? SO_SWITCH_ALL : 0;
   if (faceDepth->whichChild.getValue() != which)
     faceDepth->whichChild = which;

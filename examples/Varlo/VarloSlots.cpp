@@ -226,6 +226,7 @@ void VarloApplication::changeLineStyleMode(bool on)
 {
   wingedEdge->sendLines = on;
   pipelineSwitch->whichChild = on ? 0 : 1;
+  updateFaceDepth();
 }
 
 void VarloApplication::changeLineStripMode(bool on)

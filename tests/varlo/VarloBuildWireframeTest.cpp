@@ -308,32 +308,38 @@ TEST(VarloBuildWireframe, VisibleMeshLinesAreInked)
   settle(100);
 }
 
-// "Wireframe" with "Line Styles" off, the view tilted: the display node
-// draws the mesh lines, the coloured pipeline the silhouettes, judged
-// against the faces as in "Flat Shading": the silhouette pixels of "Flat
-// Shading" show the visible style's colour here too, and that colour stays
-// on them. The mesh lines are drawn in blue, which no preset gives a
-// silhouette, so that they cannot stand in for one.
-TEST(VarloBuildWireframe, WithoutLineStylesSilhouettesKeepTheVisibleStyle)
+// Views in which the display node draws lines of its own ("Wireframe"
+// and "Curvature Directions" without "Line Styles"), tilted: the silhouettes
+// are judged against the faces as in "Flat Shading", so the silhouette
+// pixels of "Flat Shading" show the visible style's colour here too, and
+// that colour stays on them. The display node's lines are drawn in blue,
+// which no preset gives a silhouette, so that they cannot stand in for one.
+TEST(VarloBuildWireframe, SilhouettesKeepTheVisibleStyleOverTheDisplayNodesLines)
 {
   window();
   loadModel("models/torus.iv");
   inspect().wingedEdge()->setLineColor(0.0f, 0.0f, 1.0f);
   struct Case {
-    const char *name;
-    float tilt;  // radians about the x axis
-  } cases[] = {{"tilted 0.6", 0.6f}, {"tilted 1.0", 1.0f}};
+    const char *visualization;
+    float tilt; // radians about the x axis
+  } cases[] = {
+      {"Wireframe", 0.6f},
+      {"Wireframe", 1.0f},
+      {"Curvature Directions", 0.8f},
+  };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
+    const std::string name = std::string(c.visualization) + ", tilted " + std::to_string(c.tilt);
+    SCOPED_TRACE(name);
     inspect().viewer()->getCamera()->orientation = SbRotation(SbVec3f(1, 0, 0), c.tilt);
     inspect().viewer()->viewAll();
     settle(100);
     const Frame plain = show("Flat Shading", false, false);
     const Frame flat = show("Flat Shading", true, false);
-    const Frame wire = show("Wireframe", true, false);
-    ASSERT_GT(wire.width, 0);
-    keepPicture(flat, std::string("no-line-styles-flat-") + c.name);
-    keepPicture(wire, std::string("no-line-styles-wireframe-") + c.name);
+    const Frame bare = show(c.visualization, false, false);
+    const Frame lines = show(c.visualization, true, false);
+    ASSERT_GT(lines.width, 0);
+    keepPicture(flat, "display-lines-flat " + name);
+    keepPicture(lines, "display-lines " + name);
 
     // The visible style's colour is the commonest where the silhouettes
     // change the shaded view.
@@ -367,11 +373,58 @@ TEST(VarloBuildWireframe, WithoutLineStylesSilhouettesKeepTheVisibleStyle)
     // Two outlines, each a few pixels wide and hundreds of pixels long.
     ASSERT_GT(silhouettes.count(), 2000);
 
-    const PixelSet ink = inVisibleColour(wire, nullptr);
-    EXPECT_GT(ink.covers(silhouettes), 0.9);
-    EXPECT_LT(ink.count() - (ink & silhouettes.grown(2)).count(), silhouettes.count() / 10);
-    // The mesh lines are still there.
-    EXPECT_GT(wire.countColour(0, 0, 255, 8), silhouettes.count());
+    EXPECT_GT(inVisibleColour(lines, nullptr).covers(silhouettes), 0.9);
+    // What the silhouettes add in that colour (curvature marks may share
+    // it) lies on them.
+    const PixelSet added = inVisibleColour(lines, &bare);
+    EXPECT_LT(added.count() - (added & silhouettes.grown(2)).count(), silhouettes.count() / 10);
+    // The display node's lines are still there.
+    EXPECT_GT(lines.countColour(0, 0, 255, 8), silhouettes.count());
+  }
+  chooseVisualization("Flat Shading");
+  settle(100);
+}
+
+// "Curvature Directions" with "Line Styles": the marks the display node
+// draws do not cut the textured silhouettes. The strokes blend with what
+// lies under them (grey faces here, white and marks there), so their
+// dark core is compared: the dark pixels that the silhouettes add to
+// "Flat Shading", one pixel in from their border.
+TEST(VarloBuildWireframe, CurvatureMarksLeaveTheStyledSilhouettesWhole)
+{
+  window();
+  loadModel("models/torus.iv");
+  auto dark = [](const Frame &f, int threshold) {
+    PixelSet set(f.width, f.height);
+    for (int y = 0; y < f.height; ++y)
+      for (int x = 0; x < f.width; ++x) {
+        const unsigned char *p = f.at(x, y);
+        if (p[0] < threshold && p[1] < threshold && p[2] < threshold)
+          set.set(x, y);
+      }
+    return set;
+  };
+  for (float tilt : {0.6f, 1.0f}) {
+    SCOPED_TRACE(tilt);
+    inspect().viewer()->getCamera()->orientation = SbRotation(SbVec3f(1, 0, 0), tilt);
+    inspect().viewer()->viewAll();
+    settle(100);
+    const Frame plain = show("Flat Shading", false);
+    const Frame flat = show("Flat Shading", true);
+    const Frame marks = show("Curvature Directions", true);
+    keepPicture(marks, "styled-silhouettes-over-marks " + std::to_string(tilt));
+    const PixelSet added = dark(flat, 60);
+    const PixelSet before = dark(plain, 60);
+    PixelSet core(added.width, added.height);
+    for (size_t i = 0; i < added.on.size(); ++i)
+      core.on[i] = added.on[i] && !before.on[i];
+    core = core.shrunk(1);
+    // Two outlines, each a few pixels wide and hundreds of pixels long.
+    ASSERT_GT(core.count(), 1000);
+    const PixelSet ink = dark(marks, 128);
+    EXPECT_GT(ink.covers(core), 0.94);
+    // Not a dark blob: the marks stay apart.
+    EXPECT_LT(ink.count(), 4 * added.count());
   }
   chooseVisualization("Flat Shading");
   settle(100);

@@ -13,6 +13,8 @@
 #include <Lumivar/lines/SoLineThickener.h>
 #include <Lumivar/stroke/SoGStroke.h>
 
+#include <Inventor/SoPath.h>
+#include <Inventor/actions/SoSearchAction.h>
 #include <Inventor/misc/SoState.h>
 #include <Lumivar/lines/SoLineColor.h>
 
@@ -93,21 +95,28 @@ TEST(VarloScene, PipelinesInOrder)
   EXPECT_EQ(textured->getChild(3), w.texturedRemover());
 
   types = childTypes(coloured);
-  ASSERT_EQ(types.size(), 6u + 18);
+  ASSERT_EQ(types.size(), 5u + 18);
   EXPECT_EQ(types[0], "SoLineConcatenator");
-  // The depth the remover judges against in "Wireframe": cleared, then
-  // the faces'.
-  EXPECT_EQ(coloured->getChild(1), w.faceDepth());
+  EXPECT_EQ(coloured->getChild(1), w.colouredRemover());
+  EXPECT_EQ(coloured->getChild(2), w.colouredLineOutput());
+  EXPECT_NE(w.colouredLineOutput(), w.lineOutput());
+  EXPECT_EQ(types[3], "SoLineSubdivider");
+  EXPECT_EQ(types[4], "SoCycleObjectIds");
+
+  // Just before the pipelines, the depth both removers judge against
+  // where the display node draws lines of its own: cleared, then the
+  // faces'.
+  SoSearchAction search;
+  search.setNode(pipelines);
+  search.apply(w.root());
+  ASSERT_NE(search.getPath(), nullptr);
+  auto *model = static_cast<SoGroup *>(search.getPath()->getNodeFromTail(1));
+  EXPECT_EQ(model->getChild(model->findChild(pipelines) - 1), w.faceDepth());
   EXPECT_EQ(childTypes(w.faceDepth()),
             (std::vector<std::string>{"SoClearGLBuffers", "SoWingedEdge"}));
-  EXPECT_EQ(coloured->getChild(2), w.colouredRemover());
-  EXPECT_EQ(coloured->getChild(3), w.colouredLineOutput());
-  EXPECT_NE(w.colouredLineOutput(), w.lineOutput());
-  EXPECT_EQ(types[4], "SoLineSubdivider");
-  EXPECT_EQ(types[5], "SoCycleObjectIds");
 
   auto *texturedDashes = static_cast<SoLineSubdivider *>(textured->getChild(10));
-  auto *colouredDashes = static_cast<SoLineSubdivider *>(coloured->getChild(4));
+  auto *colouredDashes = static_cast<SoLineSubdivider *>(coloured->getChild(3));
   EXPECT_FLOAT_EQ(texturedDashes->subdivideLength.getValue(), 10);
   EXPECT_EQ(texturedDashes->numDashes.getValue(), 2);
   EXPECT_FLOAT_EQ(colouredDashes->subdivideLength.getValue(), 10);
