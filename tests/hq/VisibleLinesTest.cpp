@@ -77,14 +77,20 @@ Model wallBehindTheEye()
 
 // Looking down -z from z = 3, near plane z = 2, far plane z = -2: one unit
 // is 100 pixels at z = 0 in both views.
+// Object space to clip space through the view volume.
+SbMatrix transformOf(const SbViewVolume &v)
+{
+  SbMatrix affine, projection;
+  v.getMatrices(affine, projection);
+  return affine * projection;
+}
+
 SbMatrix orthographicView()
 {
   SbViewVolume v;
   v.ortho(-1, 1, -1, 1, 1, 5);
   v.translateCamera(SbVec3f(0, 0, 3));
-  SbMatrix affine, projection;
-  v.getMatrices(affine, projection);
-  return affine * projection;
+  return transformOf(v);
 }
 
 SbMatrix perspectiveView()
@@ -92,9 +98,7 @@ SbMatrix perspectiveView()
   SbViewVolume v;
   v.perspective(2 * std::atan(1.0f / 3), 1, 1, 5);
   v.translateCamera(SbVec3f(0, 0, 3));
-  SbMatrix affine, projection;
-  v.getMatrices(affine, projection);
-  return affine * projection;
+  return transformOf(v);
 }
 
 struct View {
@@ -218,9 +222,7 @@ TEST(SurfaceVisibility, ByDefaultComparesAtTheScaleOfThePointsDepth)
     v.perspective(0.785398f, 4.0f / 3, 1, 10);
     v.rotateCamera(SbRotation(SbVec3f(1, 0, 0), 0.65f));
     v.translateCamera(SbVec3f(0, -2.6f, 3.4f));
-    SbMatrix affine, projection;
-    v.getMatrices(affine, projection);
-    return affine * projection;
+    return transformOf(v);
   }();
 
   struct Case {
