@@ -67,6 +67,16 @@ std::string sceneText(const std::string &name)
   return std::string();
 }
 
+// The window pixels (rows from the bottom) drawn dark.
+std::vector<bool> darkPixels(lvtest::GLContext &gl)
+{
+  const std::vector<uint8_t> rgb = gl.readColor();
+  std::vector<bool> mask(size_t(kWidth) * kHeight);
+  for (size_t i = 0; i < mask.size(); ++i)
+    mask[i] = rgb[3 * i] < 128;
+  return mask;
+}
+
 // Which window pixels the model covers, rows from the bottom: the model
 // drawn black on white through the scene's camera.
 std::vector<bool> modelMask(lvtest::GLContext &gl, SoCamera *camera, SoNode *model)
@@ -82,12 +92,8 @@ std::vector<bool> modelMask(lvtest::GLContext &gl, SoCamera *camera, SoNode *mod
   root->addChild(black);
   root->addChild(model);
   gl.render(root);
-  const std::vector<uint8_t> rgb = gl.readColor();
   root->unref();
-  std::vector<bool> mask(size_t(kWidth) * kHeight);
-  for (size_t i = 0; i < mask.size(); ++i)
-    mask[i] = rgb[3 * i] < 128;
-  return mask;
+  return darkPixels(gl);
 }
 
 // The mask grown by r pixels.
@@ -106,6 +112,54 @@ std::vector<bool> grow(const std::vector<bool> &mask, int r)
         }
     }
   return out;
+}
+
+// Window pixels (rows from the bottom) of the TGA darker than the
+// threshold.
+std::vector<bool> tgaInk(const std::string &bytes, int threshold)
+{
+  std::vector<bool> ink(size_t(kWidth) * kHeight);
+  if (bytes.size() != 18u + ink.size())
+    return ink;
+  for (int row = 0; row < kHeight; ++row)
+    for (int x = 0; x < kWidth; ++x)
+      ink[size_t(kHeight - 1 - row) * kWidth + x] =
+          static_cast<unsigned char>(bytes[18 + size_t(row) * kWidth + x]) < threshold;
+  return ink;
+}
+
+// Window pixels (rows from the bottom) under page pixels darker than the
+// threshold: the page fits the sheet's 595 points to the window's width.
+std::vector<bool> pdfInk(const lvtest::Image &page, int threshold)
+{
+  std::vector<bool> ink(size_t(kWidth) * kHeight);
+  const float s = 595.0f / kWidth;
+  for (int y = 0; y < page.height; ++y)
+    for (int x = 0; x < page.width; ++x)
+      if (page.at(x, y) < threshold) {
+        const int wx = std::min(int(x / s), kWidth - 1);
+        const int wy = std::min(int((page.height - 1 - y) / s), kHeight - 1);
+        ink[size_t(wy) * kWidth + wx] = true;
+      }
+  return ink;
+}
+
+int count(const std::vector<bool> &mask)
+{
+  int n = 0;
+  for (bool b : mask)
+    n += b;
+  return n;
+}
+
+// Pixels of `ink` farther than r pixels from every pixel of `near`.
+int farFrom(const std::vector<bool> &ink, const std::vector<bool> &near, int r)
+{
+  const std::vector<bool> around = grow(near, r);
+  int n = 0;
+  for (size_t i = 0; i < ink.size(); ++i)
+    n += ink[i] && !around[i];
+  return n;
 }
 
 class HqSampleScene : public ::testing::TestWithParam<const char *> {};
@@ -198,26 +252,17 @@ TEST_P(HqSampleScene, WritesPdfAndTgaOnTheModel)
   SoCamera *camera = static_cast<SoCamera *>(SoNode::getByName("HQCamera"));
   ASSERT_NE(camera, nullptr);
   const std::vector<bool> mask = modelMask(gl, camera, model);
-  const std::vector<bool> near = grow(mask, 4);
-  int covered = 0;
-  for (bool b : mask)
-    covered += b;
+  const int covered = count(mask);
   ASSERT_GT(covered, kWidth * kHeight / 10);
 
   // TGA: exact size; ink only on the model, over a good share of it.
   const std::string bytes = lvtest::readFile(dir.file("hq.tga"));
   ASSERT_EQ(bytes.size(), 18u + size_t(kWidth) * kHeight);
-  int ink = 0, stray = 0;
-  for (int row = 0; row < kHeight; ++row)
-    for (int x = 0; x < kWidth; ++x) {
-      if (static_cast<unsigned char>(bytes[18 + size_t(row) * kWidth + x]) >= 128)
-        continue;
-      ++ink;
-      stray += !near[size_t(kHeight - 1 - row) * kWidth + x]; // mask rows from the bottom
-    }
+  const std::vector<bool> tgaPixels = tgaInk(bytes, 128);
+  const int ink = count(tgaPixels);
   std::printf("HQ sample scene on %s: TGA ink covers %.1f%% of the model\n", GetParam(),
               100.0 * ink / covered);
-  EXPECT_EQ(stray, 0);
+  EXPECT_EQ(farFrom(tgaPixels, mask, 4), 0);
   EXPECT_GT(ink, covered / 10);
   EXPECT_LT(ink, covered * 9 / 10);
 
@@ -228,75 +273,18 @@ TEST_P(HqSampleScene, WritesPdfAndTgaOnTheModel)
     const lvtest::Image page = lvtest::renderPdf(dir.file("hq.pdf"), 72);
     ASSERT_TRUE(page.valid());
     const float s = 595.0f / kWidth;
-    int pdfInk = 0, pdfStray = 0;
+    int pageInk = 0; // page pixels
     for (int y = 0; y < page.height; ++y)
-      for (int x = 0; x < page.width; ++x) {
-        if (page.at(x, y) >= 128)
-          continue;
-        ++pdfInk;
-        const int wx = std::min(int(x / s), kWidth - 1);
-        const int wy = std::min(int((page.height - 1 - y) / s), kHeight - 1);
-        pdfStray += !near[size_t(wy) * kWidth + wx];
-      }
-    EXPECT_EQ(pdfStray, 0);
-    EXPECT_GT(pdfInk, covered * s * s / 10);
+      for (int x = 0; x < page.width; ++x)
+        pageInk += page.at(x, y) < 128;
+    EXPECT_EQ(farFrom(pdfInk(page, 128), mask, 4), 0);
+    EXPECT_GT(pageInk, covered * s * s / 10);
   }
   root->unref();
 }
 
 INSTANTIATE_TEST_SUITE_P(SampleModels, HqSampleScene, ::testing::Values("torus", "large"));
 
-namespace {
-
-// Window pixels (rows from the bottom) of the TGA darker than the
-// threshold.
-std::vector<bool> tgaInk(const std::string &bytes, int threshold)
-{
-  std::vector<bool> ink(size_t(kWidth) * kHeight);
-  if (bytes.size() != 18u + ink.size())
-    return ink;
-  for (int row = 0; row < kHeight; ++row)
-    for (int x = 0; x < kWidth; ++x)
-      ink[size_t(kHeight - 1 - row) * kWidth + x] =
-          static_cast<unsigned char>(bytes[18 + size_t(row) * kWidth + x]) < threshold;
-  return ink;
-}
-
-// Window pixels (rows from the bottom) under page pixels darker than the
-// threshold: the page fits the sheet's 595 points to the window's width.
-std::vector<bool> pdfInk(const lvtest::Image &page, int threshold)
-{
-  std::vector<bool> ink(size_t(kWidth) * kHeight);
-  const float s = 595.0f / kWidth;
-  for (int y = 0; y < page.height; ++y)
-    for (int x = 0; x < page.width; ++x)
-      if (page.at(x, y) < threshold) {
-        const int wx = std::min(int(x / s), kWidth - 1);
-        const int wy = std::min(int((page.height - 1 - y) / s), kHeight - 1);
-        ink[size_t(wy) * kWidth + wx] = true;
-      }
-  return ink;
-}
-
-int count(const std::vector<bool> &mask)
-{
-  int n = 0;
-  for (bool b : mask)
-    n += b;
-  return n;
-}
-
-// Pixels of `ink` farther than r pixels from every pixel of `near`.
-int farFrom(const std::vector<bool> &ink, const std::vector<bool> &near, int r)
-{
-  const std::vector<bool> around = grow(near, r);
-  int n = 0;
-  for (size_t i = 0; i < ink.size(); ++i)
-    n += ink[i] && !around[i];
-  return n;
-}
-
-} // namespace
 
 // The writers draw what the screen draws, also when the camera's near or
 // far plane cuts through the model: the files' ink lies within 3 pixels of
@@ -341,10 +329,7 @@ TEST(HqSampleSceneCameras, FilesShowWhatTheScreenShows)
     EXPECT_FALSE(pdf->isWritePending()) << said;
     EXPECT_FALSE(tga->isWritePending()) << said;
 
-    std::vector<bool> screen(size_t(kWidth) * kHeight);
-    const std::vector<uint8_t> rgb = gl.readColor();
-    for (size_t i = 0; i < screen.size(); ++i)
-      screen[i] = rgb[3 * i] < 128;
+    const std::vector<bool> screen = darkPixels(gl);
     // What GL draws of the model through this camera, with room for the
     // line widths.
     const std::vector<bool> onModel = grow(modelMask(gl, camera, model), 4);

@@ -107,6 +107,14 @@ Surface trianglesOf(const lvmodels::Part &part)
   return s;
 }
 
+lvmodels::Part groundPlane(float half, float height)
+{
+  lvmodels::Part plane;
+  plane.points = {{-half, -half, height}, {half, -half, height}, {half, half, height}, {-half, half, height}};
+  plane.coordIndex = {0, 1, 3, 2, -1};
+  return plane;
+}
+
 lvmodels::Part partOf(const Surface &surface)
 {
   lvmodels::Part part;

@@ -53,6 +53,10 @@ Surface trianglesOf(const lvmodels::Part &part);
 // one triangle, so that every triangle keeps its own winding.
 lvmodels::Part partOf(const Surface &surface);
 
+// A square ground plane z = height over [-half, half]^2, one strip of two
+// triangles.
+lvmodels::Part groundPlane(float half, float height);
+
 // A mesh of one object with the surface's faces (points keep their order).
 std::unique_ptr<WingedEdgeMesh> toMesh(const Surface &surface);
 

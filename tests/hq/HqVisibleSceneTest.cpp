@@ -304,11 +304,8 @@ std::vector<ModelCase> models()
   // The torus lying on a square ground plane 1000 times its size, whose
   // lines are measured; the plane comes first, so the streamlines start on
   // the torus.
-  const float half = 1350, low = -0.35f;
-  lvmodels::Part plane;
-  plane.points = {{-half, -half, low}, {half, -half, low}, {half, half, low}, {-half, half, low}};
-  plane.coordIndex = {0, 1, 3, 2, -1};
-  lvmodels::Model grounded{"grounded", {plane, torus.parts[0]}};
+  const float low = -0.35f;
+  lvmodels::Model grounded{"grounded", {hqtest::groundPlane(1350, low), torus.parts[0]}};
   const SbBox3f aroundTorus(-1.4f, -1.4f, low + 1e-3f, 1.4f, 1.4f, 0.4f);
 
   return {{"torus", torus, 0.2, 0.02},

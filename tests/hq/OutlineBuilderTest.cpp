@@ -357,18 +357,26 @@ namespace {
 
 typedef std::vector<std::vector<SbVec2f>> Polylines;
 
-// The pieces of a clipped line set as polylines of screen points.
-Polylines piecesOf(const std::vector<LinePointHQ> &points)
+// The pieces of a clipped line set as polylines of what `of` gives of
+// each point.
+template <class Of>
+auto piecesOf(const std::vector<LinePointHQ> &points, Of of)
 {
-  Polylines pieces(1);
+  std::vector<std::vector<decltype(of(LinePointHQ()))>> pieces(1);
   for (const LinePointHQ &p : points) {
     if (p.vertex >= 0)
-      pieces.back().push_back(p.screen);
+      pieces.back().push_back(of(p));
     else if (!pieces.back().empty())
       pieces.emplace_back();
   }
   pieces.pop_back();
   return pieces;
+}
+
+// The pieces as polylines of screen points.
+Polylines piecesOf(const std::vector<LinePointHQ> &points)
+{
+  return piecesOf(points, [](const LinePointHQ &p) { return p.screen; });
 }
 
 } // namespace
@@ -591,10 +599,10 @@ TEST(LineClip, CutsAtTheNearAndFarPlanes)
       {"wholly beyond the far plane", {e, SbVec3f(1, 0, -12)}, {}},
       {"wholly before the near plane", {c, SbVec3f(0.1f, 0, -0.9f)}, {}},
   };
-  const OutlineParamsHQ params = defaultParams();
-  for (const auto &t : cases) {
+  // The line's points, ended by -1.
+  auto lineOf = [&](const std::vector<SbVec3f> &line) {
     std::vector<LinePointHQ> points;
-    for (const SbVec3f &p : t.line) {
+    for (const SbVec3f &p : line) {
       LinePointHQ q;
       q.vertex = int(points.size());
       q.position = p;
@@ -602,19 +610,18 @@ TEST(LineClip, CutsAtTheNearAndFarPlanes)
       points.push_back(q);
     }
     points.emplace_back();
+    return points;
+  };
+  const OutlineParamsHQ params = defaultParams();
+  for (const auto &t : cases) {
     LineClipHQ clip;
-    ASSERT_TRUE(clip.clipToView(points, LineValuesHQ(), transform, 200, 200, params)) << t.what;
-    Pieces got(1);
-    for (const LinePointHQ &p : clip.points()) {
-      if (p.vertex >= 0) {
-        got.back().push_back(p.position);
-        // Cut ends stay where their positions project.
+    ASSERT_TRUE(clip.clipToView(lineOf(t.line), LineValuesHQ(), transform, 200, 200, params))
+        << t.what;
+    // Cut ends stay where their positions project.
+    for (const LinePointHQ &p : clip.points())
+      if (p.vertex >= 0)
         EXPECT_LT((p.screen - project(p.position)).length(), 1e-3f) << t.what;
-      } else if (!got.back().empty()) {
-        got.emplace_back();
-      }
-    }
-    got.pop_back();
+    const Pieces got = piecesOf(clip.points(), [](const LinePointHQ &p) { return p.position; });
     ASSERT_EQ(got.size(), t.out.size()) << t.what;
     for (size_t i = 0; i < got.size(); ++i) {
       ASSERT_EQ(got[i].size(), t.out[i].size()) << t.what << " piece " << i;
@@ -625,17 +632,9 @@ TEST(LineClip, CutsAtTheNearAndFarPlanes)
 
   // A line set wholly between the planes and in the window is left as it
   // is; the window alone does not cut at the planes.
-  std::vector<LinePointHQ> inside(3);
-  inside[0].vertex = 0;
-  inside[0].position = a;
-  inside[0].screen = project(a);
-  inside[1].vertex = 1;
-  inside[1].position = d;
-  inside[1].screen = project(d);
   LineClipHQ clip;
-  EXPECT_FALSE(clip.clipToView(inside, LineValuesHQ(), transform, 200, 200, params));
-  inside[1].position = e;
-  inside[1].screen = project(e);
+  EXPECT_FALSE(clip.clipToView(lineOf({a, d}), LineValuesHQ(), transform, 200, 200, params));
+  const std::vector<LinePointHQ> inside = lineOf({a, e});
   EXPECT_TRUE(clip.clipToView(inside, LineValuesHQ(), transform, 200, 200, params));
   EXPECT_FALSE(clip.clipToWindow(inside, LineValuesHQ(), transform, 200, 200, params));
 }

@@ -75,8 +75,6 @@ Model wallBehindTheEye()
   return {{SbVec3f(1, 1, 5), SbVec3f(-1.5f, 1, 0), SbVec3f(-0.5f, -1, -2)}, {0, 1, 2}};
 }
 
-// Looking down -z from z = 3, near plane z = 2, far plane z = -2: one unit
-// is 100 pixels at z = 0 in both views.
 // Object space to clip space through the view volume.
 SbMatrix transformOf(const SbViewVolume &v)
 {
@@ -84,6 +82,9 @@ SbMatrix transformOf(const SbViewVolume &v)
   v.getMatrices(affine, projection);
   return affine * projection;
 }
+
+// Looking down -z from z = 3, near plane z = 2, far plane z = -2: one unit
+// is 100 pixels at z = 0 in both views.
 
 SbMatrix orthographicView()
 {
@@ -207,16 +208,16 @@ TEST(SurfaceVisibility, ByDefaultComparesAtTheScaleOfThePointsDepth)
                      {SbVec3f(-1e4f, 0, 0), SbVec3f(-1e4f + 1, 0, 0), SbVec3f(-1e4f, 1, 0)});
   far.triangles.insert(far.triangles.end(), {12, 13, 14});
 
+  const float low = -0.35f;
   Model grounded;
-  const hqtest::Surface torus = hqtest::trianglesOf(lvmodels::torus(1.0f, 0.35f, 64, 32));
-  grounded.corners = torus.points;
-  for (const std::vector<int> &face : torus.faces)
-    grounded.triangles.insert(grounded.triangles.end(), face.begin(), face.end());
-  const int b = int(grounded.corners.size());
-  const float half = 1350, low = -0.35f;
-  grounded.corners.insert(grounded.corners.end(), {SbVec3f(-half, -half, low), SbVec3f(half, -half, low),
-                                                   SbVec3f(half, half, low), SbVec3f(-half, half, low)});
-  grounded.triangles.insert(grounded.triangles.end(), {b, b + 1, b + 2, b, b + 2, b + 3});
+  for (const lvmodels::Part &part : {lvmodels::torus(1.0f, 0.35f, 64, 32), groundPlane(1350, low)}) {
+    const hqtest::Surface surface = hqtest::trianglesOf(part);
+    const int b = int(grounded.corners.size());
+    grounded.corners.insert(grounded.corners.end(), surface.points.begin(), surface.points.end());
+    for (const std::vector<int> &face : surface.faces)
+      for (int corner : face)
+        grounded.triangles.push_back(b + corner);
+  }
   const SbMatrix sampleView = [] {
     SbViewVolume v;
     v.perspective(0.785398f, 4.0f / 3, 1, 10);

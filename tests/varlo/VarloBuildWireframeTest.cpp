@@ -413,18 +413,18 @@ TEST(VarloBuildWireframe, CurvatureMarksLeaveTheStyledSilhouettesWhole)
     const Frame flat = show("Flat Shading", true);
     const Frame marks = show("Curvature Directions", true);
     keepPicture(marks, "styled-silhouettes-over-marks " + std::to_string(tilt));
-    const PixelSet added = dark(flat, 60);
-    const PixelSet before = dark(plain, 60);
-    PixelSet core(added.width, added.height);
-    for (size_t i = 0; i < added.on.size(); ++i)
-      core.on[i] = added.on[i] && !before.on[i];
+    const PixelSet flatDark = dark(flat, 60);
+    const PixelSet plainDark = dark(plain, 60);
+    PixelSet core(flatDark.width, flatDark.height);
+    for (size_t i = 0; i < flatDark.on.size(); ++i)
+      core.on[i] = flatDark.on[i] && !plainDark.on[i];
     core = core.shrunk(1);
     // Two outlines, each a few pixels wide and hundreds of pixels long.
     ASSERT_GT(core.count(), 1000);
     const PixelSet ink = dark(marks, 128);
     EXPECT_GT(ink.covers(core), 0.94);
     // Not a dark blob: the marks stay apart.
-    EXPECT_LT(ink.count(), 4 * added.count());
+    EXPECT_LT(ink.count(), 4 * flatDark.count());
   }
   chooseVisualization("Flat Shading");
   settle(100);

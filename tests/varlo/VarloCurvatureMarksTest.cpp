@@ -65,11 +65,7 @@ TEST(VarloCurvatureMarks, MarksStayOnTheModelAtAnySize)
     const Frame marks = renderFrame();
     keepPicture(marks, std::string("curvature-directions-") + c.name);
     const PixelSet ink = inkPixels(marks);
-    const PixelSet near = footprint.grown(12);
-    int off = 0;
-    for (int y = 0; y < ink.height; ++y)
-      for (int x = 0; x < ink.width; ++x)
-        off += ink.at(x, y) && !near.at(x, y);
+    const int off = ink.count() - (ink & footprint.grown(12)).count();
     EXPECT_GT(ink.count(), 500);
     EXPECT_LT(ink.count(), footprint.count() / 2);
     EXPECT_EQ(off, 0) << "of " << ink.count() << " ink pixels";

@@ -132,9 +132,8 @@ bool LineClipHQ::clipPoints(const std::vector<LinePointHQ> &points, const LineVa
     return inside(box, points[e].screen) && (!depth || inDepth((*depth)[e]));
   };
   auto meet = [&](size_t e, size_t f, double &t0, double &t1) {
-    return depth ? segmentInBox(box, points[e].screen, points[f].screen, t0, t1, &(*depth)[e],
-                                &(*depth)[f])
-                 : segmentInBox(box, points[e].screen, points[f].screen, t0, t1);
+    return segmentInBox(box, points[e].screen, points[f].screen, t0, t1,
+                        depth ? &(*depth)[e] : nullptr, depth ? &(*depth)[f] : nullptr);
   };
   pieces_.start(values);
   bool allIn = true;
@@ -168,8 +167,7 @@ bool LineClipHQ::clipPoints(const std::vector<LinePointHQ> &points, const LineVa
     const LinePointHQ *a = &points[e];
     if (a->vertex < 0)
       continue;
-    size_t at = e; // a's entry
-    bool inA = in(at);
+    bool inA = in(e);
     if (inA)
       keep(*a);
     size_t f = e + 1;
@@ -177,7 +175,7 @@ bool LineClipHQ::clipPoints(const std::vector<LinePointHQ> &points, const LineVa
       const LinePointHQ &b = points[f];
       const bool inB = in(f);
       double t0 = 0, t1 = 1;
-      if (!(inA && inB) && meet(at, f, t0, t1)) {
+      if (!(inA && inB) && meet(f - 1, f, t0, t1)) {
         // Coming in: a new piece starts on the border (unless the segment
         // only touches the box).
         if (!inA && t0 < t1)
@@ -191,7 +189,6 @@ bool LineClipHQ::clipPoints(const std::vector<LinePointHQ> &points, const LineVa
       if (inB)
         keep(b);
       a = &b;
-      at = f;
       inA = inB;
     }
     pieces_.endPiece();
