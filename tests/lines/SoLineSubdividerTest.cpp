@@ -2,6 +2,7 @@
 // the vertices as dashes.
 
 #include "SoLinePipelineTesting.h"
+#include "support/ThreadCpuTime.h"
 
 #include <Lumivar/lines/SoLineSubdivider.h>
 #include <Lumivar/stroke/SoGSDashed.h>
@@ -11,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <iostream>
 #include <memory>
 
@@ -172,15 +172,15 @@ TEST(SoLineSubdivider, TotalNewVerticesPerPassAreBounded)
   EXPECT_EQ(values<SoGSPriority>(*stroke).size(), list.size());
 }
 
-// Seconds of one pass inserting about `inserted` vertices.
-double passSeconds(int32_t inserted)
+// CPU seconds this thread spends in one pass inserting about `inserted`
+// vertices.
+double passCpuSeconds(int32_t inserted)
 {
   auto stroke = longStroke(inserted / 100, 0.2f);
   Pipeline pipeline(stroke.get(), {subdivider(0.002f, 2)});
-  const auto start = std::chrono::steady_clock::now();
+  const double start = lvtest::threadCpuSeconds();
   pipeline.apply(kWindow);
-  const double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const double seconds = lvtest::threadCpuSeconds() - start;
   EXPECT_GT(stroke->coords.getNum(), inserted * 9 / 10);
   const Ints priorities = values<SoGSPriority>(*stroke);
   EXPECT_EQ(priorities.size(), readList(*stroke).size());
@@ -189,20 +189,21 @@ double passSeconds(int32_t inserted)
   return seconds;
 }
 
-// A pass costs time linear in what it writes: four times the insertions
-// take about four times as long (a quadratic pass took sixteen times, and
-// seconds for 100k vertices). The best of rounds that alternate the two
-// sizes, so that both see the same load of the machine; both sizes are well
-// beyond the caches, so that the ratio is the pass's and not theirs.
+// A pass costs time linear in what it writes: sixteen times the insertions
+// cost about sixteen times the CPU time, where a quadratic pass costs 256
+// times (and seconds for 100k vertices). The bound lies between the two, far
+// from either, so that caches shared with other processes cannot cross it.
+// The thread's own CPU time does not grow when the machine is busy; the best
+// of a few rounds leaves out a round that started with cold caches.
 TEST(SoLineSubdivider, PassTimeIsLinearInItsOutput)
 {
   double small = 1e9, large = 1e9;
-  for (int round = 0; round < 4; ++round) {
-    small = std::min(small, passSeconds(50000));
-    large = std::min(large, passSeconds(200000));
+  for (int round = 0; round < 3; ++round) {
+    small = std::min(small, passCpuSeconds(25000));
+    large = std::min(large, passCpuSeconds(400000));
   }
-  std::cout << "50k insertions " << small << " s, 200k " << large << " s" << std::endl;
-  EXPECT_LT(large, 9.0 * std::max(small, 0.002));
+  std::cout << "25k insertions " << small << " CPU s, 400k " << large << " CPU s" << std::endl;
+  EXPECT_LT(large, 64.0 * std::max(small, 1e-3));
 }
 
 } // namespace
