@@ -126,6 +126,15 @@ bool contains(const std::string &text, const std::string &part)
   return text.find(part) != std::string::npos;
 }
 
+// FNV-1a of a whole file's bytes: pins a file to the bytes it had.
+uint64_t fnv1a(const std::string &bytes)
+{
+  uint64_t hash = 14695981039346656037ull;
+  for (unsigned char c : bytes)
+    hash = (hash ^ c) * 1099511628211ull;
+  return hash;
+}
+
 int occurrences(const std::string &text, const std::string &part)
 {
   int count = 0;
@@ -217,6 +226,77 @@ TEST_F(SoLineOutputTest, PageSizes)
           << lvtest::pdfInfo(dir.file(name))["Page size"];
       if (c.console) {
         EXPECT_TRUE(contains(console, c.console)) << console;
+      }
+    }
+  }
+}
+
+// A thin drawing gets a page of the drawing plus a margin on each side:
+// from s / D = 0.5 up (s and D the smaller and larger extent) the pages are
+// those of before, byte for byte; below, the smaller side is s x drawingSize
+// / D + 2 x pageMargin, where it grew as pageMargin x D / s with the drawing
+// on its lower margin. The same through a stroke and a steganography mode,
+// lying and standing; the coordinates on the page stay where they were.
+TEST_F(SoLineOutputTest, ThinDrawingsGetAMarginOnEachSide)
+{
+  // Hashes of the files made before: lying plain, lying in the line-width
+  // mode, standing plain, standing in the line-width mode.
+  const struct {
+    float r;       // smaller extent / larger extent
+    int points;    // the smaller side as pdfinfo gives it, 0: not pinned
+    uint64_t pins[4];
+  } cases[] = {
+      {1.0f, 590, {0x527046bc86ef71bfull, 0x1fe1696139def6d4ull, 0x527046bc86ef71bfull,
+                   0x1fe1696139def6d4ull}},
+      {0.75f, 444, {0xb752eee9bd670121ull, 0x53529575ef8669d1ull, 0x0d0108cc04ee0019ull,
+                    0x78f02ebe1e22864dull}},
+      {0.6f, 357, {0xb273b2015e14b35full, 0x15f04cc99bebd220ull, 0xe9ac798825e7ed2full,
+                   0x54d4faa51190ae4cull}},
+      {0.5f, 299, {0x6144b5e9a73f047bull, 0x4986b2c8e74d4600ull, 0x2a3068ff9cc24953ull,
+                   0x5976ddd893086cccull}},
+      {0.25f, 0, {}}, {0.1f, 0, {}}, {0.03f, 0, {}}, {0.01f, 0, {}}, {0.001f, 0, {}},
+  };
+  const double margin = SoLineOutput::pageMargin;
+  for (const auto &c : cases) {
+    const double side = SoLineOutput::drawingSize * c.r + 2 * margin; // inches
+    for (bool standing : {false, true}) {
+      const Lines lines = standing ? rectangle(c.r, 1.0f) : rectangle(1.0f, c.r);
+      auto stroke = lvtest::makeStroke(lines.first, lines.second);
+      for (int variant = 0; variant < 3; ++variant) {
+        const bool fromStroke = variant == 1;
+        const int mode = variant == 2 ? SoLineOutput::STEGANO_WIDTH : SoLineOutput::NO_STEGANO;
+        SCOPED_TRACE(testing::Message() << "r " << c.r << (standing ? ", standing" : ", lying")
+                                        << (fromStroke ? ", stroke" : ", line set") << ", mode "
+                                        << mode);
+        LineScene s(fromStroke ? Lines() : lines, fromStroke ? stroke.get() : nullptr);
+        s.output->steganoMode = mode;
+        s.output->setCode("Lv");
+        write(s, 1, "thin.pdf");
+        const std::string file = dir.file("thin.pdf");
+        EXPECT_EQ(lvtest::qpdfCheck(file).exitCode, 0);
+        const std::string page = lvtest::pdfInfo(file)["Page size"];
+        float w = 0, h = 0;
+        ASSERT_EQ(std::sscanf(page.c_str(), "%f x %f", &w, &h), 2) << page;
+        const float larger = standing ? h : w, smaller = standing ? w : h;
+        EXPECT_EQ(larger, 590.0f) << page;
+        EXPECT_NEAR(smaller, 72 * side, 1.5) << page;
+        if (c.points) {
+          EXPECT_EQ(smaller, float(c.points)) << page;
+        }
+        const uint64_t pin = c.pins[2 * standing + (mode == SoLineOutput::STEGANO_WIDTH)];
+        if (pin) {
+          EXPECT_EQ(fnv1a(lvtest::readFile(file)), pin)
+              << std::hex << fnv1a(lvtest::readFile(file));
+        }
+        // The rectangle's corners lie a margin inside the page's edges.
+        double low = 1e9, high = -1e9;
+        for (const StegoPolyline &polyline : lvtest::polylinesOf(strokes("thin.pdf")))
+          for (const StegoPoint &p : polyline) {
+            low = std::min(low, standing ? p.x : p.y);
+            high = std::max(high, standing ? p.x : p.y);
+          }
+        EXPECT_NEAR(low, margin, 1e-3);
+        EXPECT_NEAR(high, side - margin, 1e-3);
       }
     }
   }
@@ -847,15 +927,11 @@ TEST_F(SoLineOutputTest, StrokesAreWrittenWithTheLineSet)
 // Files of scenes wholly in front of the camera keep the bytes they had
 // before strokes were written too, and before points before the near plane
 // were left out: a coordinate-path line set and the same lines as a stroke,
-// in either projection (FNV-1a of the whole file, made with that code).
+// in either projection (FNV-1a of the whole file, made with that code). The
+// zig-zags are less than half as wide as high: their PDF pages differ from
+// that code's in the page box alone, the drawing plus two margins wide.
 TEST_F(SoLineOutputTest, CoordinatePathFilesKeepTheirBytes)
 {
-  auto fnv1a = [](const std::string &bytes) {
-    uint64_t hash = 14695981039346656037ull;
-    for (unsigned char c : bytes)
-      hash = (hash ^ c) * 1099511628211ull;
-    return hash;
-  };
   using lvtest::CameraKind;
   const CameraKind ortho = CameraKind::Orthographic, persp = CameraKind::Perspective;
   const int plain = SoLineOutput::NO_STEGANO, width = SoLineOutput::STEGANO_WIDTH,
@@ -870,18 +946,18 @@ TEST_F(SoLineOutputTest, CoordinatePathFilesKeepTheirBytes)
     size_t size;
     uint64_t hash;
   } cases[] = {
-      {"plain.pdf", 1, false, plain, false, ortho, 1139, 0x32de3c8e1ccf5013ull},
-      {"deflated.pdf", 1, true, plain, false, ortho, 1001, 0x5af4312bfa20a38full},
-      {"width.pdf", 1, false, width, false, ortho, 1413, 0xb1a9aeb0b3985269ull},
+      {"plain.pdf", 1, false, plain, false, ortho, 1139, 0xe49d5b75d0de015full},
+      {"deflated.pdf", 1, true, plain, false, ortho, 1001, 0xd5f51fcb182dcb2bull},
+      {"width.pdf", 1, false, width, false, ortho, 1413, 0xbee595f28754ffa5ull},
       {"plain.txt", 2, false, plain, false, ortho, 242, 0x3813c31a3e9ae3f0ull},
       {"ratio.txt", 2, false, ratio, false, ortho, 4821, 0x11e935bd4d7ec09eull},
-      {"perspective.pdf", 1, false, plain, false, persp, 1156, 0x9246a758888e2dc5ull},
+      {"perspective.pdf", 1, false, plain, false, persp, 1156, 0x25399b77796c39b1ull},
       {"perspective.txt", 2, false, plain, false, persp, 230, 0x7f60bc448d8f4ce6ull},
-      {"stroke.pdf", 1, false, plain, true, ortho, 1139, 0x32de3c8e1ccf5013ull},
-      {"stroke width.pdf", 1, false, width, true, ortho, 1413, 0xb1a9aeb0b3985269ull},
+      {"stroke.pdf", 1, false, plain, true, ortho, 1139, 0xe49d5b75d0de015full},
+      {"stroke width.pdf", 1, false, width, true, ortho, 1413, 0xbee595f28754ffa5ull},
       {"stroke.txt", 2, false, plain, true, ortho, 242, 0x3813c31a3e9ae3f0ull},
       {"stroke ratio.txt", 2, false, ratio, true, ortho, 4821, 0x11e935bd4d7ec09eull},
-      {"stroke perspective.pdf", 1, false, plain, true, persp, 1156, 0x9246a758888e2dc5ull},
+      {"stroke perspective.pdf", 1, false, plain, true, persp, 1156, 0x25399b77796c39b1ull},
       {"stroke perspective.txt", 2, false, plain, true, persp, 230, 0x7f60bc448d8f4ce6ull},
   };
   // In perspective the zig-zags lean back, so that depth changes the page.

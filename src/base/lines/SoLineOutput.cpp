@@ -389,10 +389,14 @@ SbVec2f SoLineOutput::placeOnPage(StegoPolylines &polylines)
   const float dx = maxX - minX, dy = maxY - minY;
   const float extent = dy > dx ? dy : dx;
   // The smaller side keeps the drawing's proportions with the margins as
-  // given; with no extent across, it is just the two margins.
+  // given. From half the larger extent down that rule would grow again (as
+  // pageMargin x extent / side), leaving a thin drawing on the lower margin
+  // of a tall blank page: there the side is the drawing plus two margins,
+  // which meets the rule at one half and is just the two margins at zero.
   auto smallerSide = [extent](float side) {
-    return side > 0.0f ? side * pageSize / extent - pageMargin + extent * pageMargin / side
-                       : 2.0f * pageMargin;
+    if (2.0f * side < extent)
+      return side * drawingSize / extent + 2.0f * pageMargin;
+    return side * pageSize / extent - pageMargin + extent * pageMargin / side;
   };
   SbVec2f page(pageSize, pageSize);
   if (extent > 0.0f) {

@@ -93,9 +93,11 @@ public:
 
   // Maps polylines of window coordinates onto the page: the larger extent
   // becomes drawingSize inches and pageMargin is added to every coordinate;
-  // returns the page size in inches. An empty drawing, or one without
-  // extent, keeps a pageSize square page (or, with extent along one axis
-  // only, 2 x pageMargin across it); no division by zero. The coordinates
+  // returns the page size in inches. Across a drawing less than half as
+  // wide as long the page is the drawing plus two margins. An empty
+  // drawing, or one without extent, keeps a pageSize square page (or, with
+  // extent along one axis only, 2 x pageMargin across it); no division by
+  // zero. The coordinates
   // are those the node projects: finite and far inside the float range
   // (points beyond a 32nd of it, and points before the near plane or
   // behind the eye, are left out before).
