@@ -104,6 +104,23 @@ std::string demoDir()
   return LUMIVAR_BINARY_DIR "/examples/Varlo";
 }
 
+namespace {
+
+// The viewer's viewport, its GL widget and that widget's window on the X
+// display have one size.
+bool layoutSettled()
+{
+  SoQtExaminerViewer *viewer = VarloInspector(theWindow).viewer();
+  const SbVec2s viewport = viewer->getViewportRegion().getWindowSize();
+  QWidget *widget = viewer->getGLWidget();
+  int width = 0, height = 0;
+  return widget && sizeOnDisplay(widget->winId(), width, height) &&
+         viewport == SbVec2s(short(width), short(height)) && widget->width() == width &&
+         widget->height() == height;
+}
+
+} // namespace
+
 VarloApplication *window()
 {
   if (theWindow)
@@ -134,6 +151,15 @@ VarloApplication *window()
   timer.start();
   // Waits minutes at most for the first frame: a busy machine is slow.
   while (probe.frames == 0 && timer.elapsed() < 120000)
+    settle(50);
+  // On a busy machine that frame can come before the layout has settled:
+  // the toolkit may still see the viewer at its size without the menu bar
+  // while the display already holds the final one, and a frame read back
+  // then misses the rows the display cut off. Wait (minutes at most) until
+  // the viewport, the viewer's widget and its window on the display agree,
+  // twice in a row.
+  int agreed = 0;
+  while (timer.elapsed() < 120000 && (agreed = layoutSettled() ? agreed + 1 : 0) < 2)
     settle(50);
   return theWindow;
 }

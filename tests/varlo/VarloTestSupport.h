@@ -215,6 +215,11 @@ int countTriangles(SoNode *node);
 // True when an X display can be opened.
 bool haveDisplay();
 
+// The size the X display gives a window (its id), which can lag behind or
+// run ahead of the toolkit's while a layout is under way. False when the
+// display or the window cannot be read.
+bool sizeOnDisplay(unsigned long window, int &width, int &height);
+
 // The demo's folder of the build tree (working directory of the tests).
 std::string demoDir();
 
