@@ -19,6 +19,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QImage>
+#include <QLabel>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMetaObject>
@@ -50,19 +51,26 @@ namespace {
 
 // Counts the frames drawn and, when asked, reads the finished frame back
 // before the buffers are swapped. It sits last below the root.
+VarloApplication *theWindow = nullptr;
+
 struct Probe {
   int frames = 0;
   bool grab = false;
   // Reads every frame back, keeping the last.
   bool grabEvery = false;
   Frame frame;
+  // The frame-rate label as the first frame left it (the demo's rate
+  // callback comes before the probe).
+  std::string firstRate;
 
   static void callback(void *data, SoAction *action)
   {
     if (!action->isOfType(SoGLRenderAction::getClassTypeId()))
       return;
     auto *probe = static_cast<Probe *>(data);
-    ++probe->frames;
+    if (++probe->frames == 1 && theWindow)
+      if (QLabel *rate = child<QLabel>(theWindow, "FPS Number"))
+        probe->firstRate = rate->text().toStdString();
     if (!probe->grab && !probe->grabEvery)
       return;
     GLint viewport[4];
@@ -79,7 +87,6 @@ struct Probe {
 };
 
 Probe probe;
-VarloApplication *theWindow = nullptr;
 std::deque<QString> fileAnswers;
 std::deque<QString> textAnswers;
 std::vector<DialogCall> calls;
@@ -156,10 +163,8 @@ VarloApplication *window()
   // the toolkit may still see the viewer at its size without the menu bar
   // while the display already holds the final one, and a frame read back
   // then misses the rows the display cut off. Wait (minutes at most) until
-  // the viewport, the viewer's widget and its window on the display agree,
-  // twice in a row.
-  int agreed = 0;
-  while (timer.elapsed() < 120000 && (agreed = layoutSettled() ? agreed + 1 : 0) < 2)
+  // the viewport, the viewer's widget and its window on the display agree.
+  while (!layoutSettled() && timer.elapsed() < 120000)
     settle(50);
   return theWindow;
 }
@@ -168,6 +173,12 @@ void destroyWindow()
 {
   delete theWindow;
   theWindow = nullptr;
+}
+
+std::string firstFrameRate()
+{
+  window();
+  return probe.firstRate;
 }
 
 VarloInspector inspect()

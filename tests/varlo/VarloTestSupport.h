@@ -102,6 +102,8 @@ struct Frame {
   const unsigned char *at(int x, int y) const { return &rgb[size_t((y * width + x) * 3)]; }
 };
 Frame renderFrame();
+// The frame-rate label ("FPS Number") as the window's first frame left it.
+std::string firstFrameRate();
 // Runs `action` and gives the last frame drawn while it ran, or an empty
 // frame (width 0) when nothing was drawn.
 Frame lastFrameDrawnBy(const std::function<void()> &action);

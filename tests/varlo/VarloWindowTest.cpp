@@ -418,7 +418,9 @@ TEST(VarloWindow, FrameRateShowsOnceFramesAreTimed)
 {
   window();
   auto *rate = child<QLabel>(window(), "FPS Number");
-  EXPECT_EQ(rate->text().toStdString(), "0");
+  // Read where the first frame left it: on a busy machine the window may
+  // draw again more than a second later before it is handed over.
+  EXPECT_EQ(firstFrameRate(), "0");
   // The label changes once more than a second has passed between frames
   // (a minute is the guard against a label that never changes).
   QElapsedTimer timer;
