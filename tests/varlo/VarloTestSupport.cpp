@@ -49,10 +49,10 @@ namespace varlotest {
 
 namespace {
 
-// Counts the frames drawn and, when asked, reads the finished frame back
-// before the buffers are swapped. It sits last below the root.
 VarloApplication *theWindow = nullptr;
 
+// Counts the frames drawn and, when asked, reads the finished frame back
+// before the buffers are swapped. It sits last below the root.
 struct Probe {
   int frames = 0;
   bool grab = false;
@@ -114,16 +114,16 @@ std::string demoDir()
 namespace {
 
 // The viewer's viewport, its GL widget and that widget's window on the X
-// display have one size.
+// display have one size (or the display cannot tell).
 bool layoutSettled()
 {
   SoQtExaminerViewer *viewer = VarloInspector(theWindow).viewer();
-  const SbVec2s viewport = viewer->getViewportRegion().getWindowSize();
   QWidget *widget = viewer->getGLWidget();
   int width = 0, height = 0;
-  return widget && sizeOnDisplay(widget->winId(), width, height) &&
-         viewport == SbVec2s(short(width), short(height)) && widget->width() == width &&
-         widget->height() == height;
+  if (!widget || !sizeOnDisplay(widget->winId(), width, height))
+    return true;
+  return viewer->getViewportRegion().getWindowSize() == SbVec2s(short(width), short(height)) &&
+         widget->width() == width && widget->height() == height;
 }
 
 } // namespace

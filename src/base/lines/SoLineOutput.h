@@ -97,10 +97,9 @@ public:
   // wide as long the page is the drawing plus two margins. An empty
   // drawing, or one without extent, keeps a pageSize square page (or, with
   // extent along one axis only, 2 x pageMargin across it); no division by
-  // zero. The coordinates
-  // are those the node projects: finite and far inside the float range
-  // (points beyond a 32nd of it, and points before the near plane or
-  // behind the eye, are left out before).
+  // zero. The coordinates are those the node projects: finite and far
+  // inside the float range (points beyond a 32nd of it, and points before
+  // the near plane or behind the eye, are left out before).
   static SbVec2f placeOnPage(StegoPolylines &polylines);
 
   // Plain drawing: one stroked path per polyline (a polyline of one point
