@@ -285,8 +285,8 @@ TEST_F(SoLineOutputTest, ThinDrawingsGetAMarginOnEachSide)
         }
         const uint64_t pin = c.pins[2 * standing + (mode == SoLineOutput::STEGANO_WIDTH)];
         if (pin) {
-          EXPECT_EQ(fnv1a(lvtest::readFile(file)), pin)
-              << std::hex << fnv1a(lvtest::readFile(file));
+          const uint64_t hash = fnv1a(lvtest::readFile(file));
+          EXPECT_EQ(hash, pin) << std::hex << hash;
         }
         // The rectangle's corners lie a margin inside the page's edges.
         double low = 1e9, high = -1e9;

@@ -104,15 +104,6 @@ QString nextFileAnswer(QWidget *parent, const QString &caption,
   return answer;
 }
 
-} // namespace
-
-std::string demoDir()
-{
-  return LUMIVAR_BINARY_DIR "/examples/Varlo";
-}
-
-namespace {
-
 // The viewer's viewport, its GL widget and that widget's window on the X
 // display have one size (or the display cannot tell).
 bool layoutSettled()
@@ -127,6 +118,11 @@ bool layoutSettled()
 }
 
 } // namespace
+
+std::string demoDir()
+{
+  return LUMIVAR_BINARY_DIR "/examples/Varlo";
+}
 
 VarloApplication *window()
 {
